@@ -1,0 +1,58 @@
+#include "cli/cli_environment.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "text/line_reader.h"
+#include "text/record_file.h"
+#include "text/text_file_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace plenvo {
+
+std::unique_ptr<LineReader> CliEnvironment::OpenDrawing(const PathString& path) {
+  return std::make_unique<LineReader>(OpenFileBytes(path));
+}
+
+PathString CliEnvironment::ProgramDirectory() { return ExecutableDirectory(); }
+
+std::unique_ptr<RecordSink> CliEnvironment::OpenRecordFile(const PathString&) {
+  if (!output_) return RecordFileWriter::OnStream(stdout);
+  try {
+    return RecordFileWriter::Create(*output_);
+  } catch (const TextFileError& error) {
+    throw TextFileError("cannot create " + PathForMessage(*output_) + ": " + error.what());
+  }
+}
+
+void CliEnvironment::HandOffRecords(const PathString&, PathString& currentPath) {
+  // The records went out as they were written; the run closed the output already.
+  currentPath.clear();
+}
+
+PathString ExecutableDirectory() {
+#ifdef _WIN32
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return L".";
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::filesystem::path(buffer).parent_path().native();
+#else
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return ".";
+  return self.parent_path().native();
+#endif
+}
+
+}  // namespace plenvo

@@ -1,0 +1,127 @@
+// plenvo-convert: the conversion run from the command line, for batch and scripted work.
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_environment.h"
+#include "cli/command_line.h"
+#include "plenvo/version.h"
+#include "settings/presets.h"
+#include "text/code_page.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace plenvo {
+namespace {
+
+constexpr int kExitConverted = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void PrintError(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
+std::string PassedOverWarning(std::int64_t count) {
+  return "plenvo-convert: warning: " + std::to_string(count) +
+         (count == 1 ? " entity was" : " entities were") +
+         " passed over because the name is not followed directly by group 8 (group 2 for a "
+         "layer). Newer DXF writers put a handle (5), a subclass marker (100) or a text style "
+         "(7) first: save the drawing as R12 DXF without handles.\n";
+}
+
+int Convert(const CommandLine& line) {
+  std::optional<CodePage> codePage = CodePage::Default();
+  if (line.encoding) {
+    codePage = CodePage::Named(*line.encoding);
+    if (!codePage) {
+      PrintError("plenvo-convert: unknown encoding " + *line.encoding + "\n" + kUsageText);
+      return kExitUsage;
+    }
+  }
+
+  std::vector<std::string> warnings;
+  const PathString settingsPath =
+      line.settings ? *line.settings
+                    : JoinDirectoryAndName(ExecutableDirectory(), PathString(std::filesystem::path("plenvo.ini").native()));
+  const PresetsLoad presets = LoadPresets(settingsPath, *codePage);
+  if (!presets.loaded) {
+    warnings.push_back("plenvo-convert: warning: cannot read the settings file " +
+                       PathForMessage(settingsPath) + " (" + presets.failure +
+                       "); every preset is empty: no pens, scale 1000\n");
+  }
+
+  const std::filesystem::path drawing(line.drawing);
+  ConvertRequest request;
+  request.drawing = DrawingLocation{
+      drawing.has_parent_path() ? drawing.parent_path().native() : std::filesystem::path(".").native(),
+      drawing.filename().native()};
+  request.preset = SelectedPreset{line.preset, &presets.preset(line.preset)};
+
+  RunMembers members;
+  CliEnvironment environment(line.output);
+  const ConvertOutcome outcome = ConvertFile(request, members, environment);
+  if (outcome.passedOverNames > 0) warnings.push_back(PassedOverWarning(outcome.passedOverNames));
+
+  int status = kExitConverted;
+  if (!outcome.succeeded) {
+    const PathString& subject =
+        outcome.subject == FailureSubject::Settings ? settingsPath : line.drawing;
+    std::string where = PathForMessage(subject);
+    if (outcome.stage == FailureStage::Loop) where += ":" + std::to_string(outcome.line);
+    PrintError("ConvertErr\n" + where + ": " + outcome.reason + "\n");
+    status = kExitFailed;
+  }
+  for (const auto& warning : warnings) PrintError(warning);
+  return status;
+}
+
+int Main(const std::vector<PathString>& arguments) {
+  CommandLine line;
+  try {
+    line = ParseCommandLine(arguments);
+  } catch (const UsageError& error) {
+    PrintError(std::string("plenvo-convert: ") + error.what() + "\n" + kUsageText);
+    return kExitUsage;
+  }
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(kUsageText, stdout);
+      return std::fflush(stdout) == 0 ? kExitConverted : kExitFailed;
+    case CommandLine::Action::Version:
+      std::fputs("plenvo-convert " PLENVO_VERSION_TEXT "\n", stdout);
+      return std::fflush(stdout) == 0 ? kExitConverted : kExitFailed;
+    case CommandLine::Action::Convert:
+      break;
+  }
+  try {
+    return Convert(line);
+  } catch (const std::exception& error) {
+    PrintError(std::string("ConvertErr\n") + PathForMessage(line.drawing) + ": " + error.what() + "\n");
+    return kExitFailed;
+  }
+}
+
+}  // namespace
+}  // namespace plenvo
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  // Records end in CR LF as bytes; text mode would write CR CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<plenvo::PathString> arguments(argv + 1, argv + argc);
+  return plenvo::Main(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  // A closed pipe is a failed write (exit 1), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<plenvo::PathString> arguments(argv + 1, argv + argc);
+  return plenvo::Main(arguments);
+}
+#endif

@@ -1,0 +1,359 @@
+#include "engine/entity_recognizer.h"
+
+#include <climits>
+#include <cmath>
+
+#include "engine/linetype_pens.h"
+#include "engine/pen_codes.h"
+#include "engine/value_rules.h"
+#include "settings/pen_table.h"
+#include "text/line_reader.h"
+
+namespace plenvo {
+namespace {
+
+constexpr int kNoCode = INT_MIN;
+constexpr std::size_t kShownValueLength = 40;
+
+// A group code read from slot 1: LeadingNumber, so 10, 010 and 10.0 are all code 10. A code
+// that is not a whole number of sensible size matches no row.
+int CodeOf(std::string_view text) {
+  const double code = LeadingNumber(text);
+  if (code >= -1.0e6 && code <= 1.0e6 && code == std::floor(code)) return static_cast<int>(code);
+  return kNoCode;
+}
+
+// A value as it may appear in a message: control bytes escaped, long values cut.
+std::string Shown(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += value[i];
+    }
+  }
+  if (value.size() > kShownValueLength) shown += "...";
+  return shown;
+}
+
+std::int16_t Mod16(std::int32_t n) { return static_cast<std::int16_t>(n % 16); }
+
+std::int16_t RotationBits(std::int32_t degrees) {
+  int quadrant = (degrees % 360) / 90;  // truncating: -1 to -89 stay in quadrant 0
+  if (quadrant < 0) quadrant += 4;
+  switch (quadrant) {
+    case 1: return 256;
+    case 2: return 512;
+    case 3: return 768;
+    default: return 0;
+  }
+}
+
+// Alignment groups compare as text: "1.0" is not "1".
+std::int16_t HorizontalBits(std::string_view value) {
+  if (value == "1") return 6;
+  if (value == "2") return 2;
+  return 0;
+}
+
+std::int16_t VerticalBits(std::string_view value) {
+  if (value == "0") return 24;
+  if (value == "3") return 0;
+  return 8;
+}
+
+}  // namespace
+
+void DrawingCursor::AdvanceWindow() {
+  if (input->AtEnd()) {
+    throw ConvertFailure("the file ends right after group " + Shown(window.Slot(1)) +
+                         "'s value");
+  }
+  window.Shift(input->ReadLine());
+  if (lineCounter == INT32_MAX) throw ConvertFailure("the file has more than 2147483647 lines");
+  ++lineCounter;
+}
+
+EntityRecognizer::EntityRecognizer(const PenSetup& pens, RecordWriter& writer,
+                                   ProgressHook progress)
+    : pens_(pens), writer_(writer), progress_(std::move(progress)) {}
+
+std::int32_t EntityRecognizer::Scaled(const DrawingCursor& cursor, float scale,
+                                      bool floored) const {
+  const std::string_view value = cursor.window.Slot(2);
+  try {
+    return floored ? ScaledFloor(value, scale) : ScaledRound(value, scale);
+  } catch (const ValueRuleError& error) {
+    const std::string group(cursor.window.Slot(1));
+    if (error.fault() == ValueFault::NotANumber) {
+      throw ConvertFailure("value \"" + Shown(value) + "\" of group " + group +
+                           " is not a number");
+    }
+    throw ConvertFailure("value " + Shown(value) + " of group " + group +
+                         " does not fit in 32 bits after scaling");
+  }
+}
+
+std::int32_t EntityRecognizer::Rounded(const DrawingCursor& cursor) const {
+  const std::string_view value = cursor.window.Slot(2);
+  try {
+    return RoundHalfEven(LeadingNumber(value));
+  } catch (const ValueRuleError&) {
+    throw ConvertFailure("value " + Shown(value) + " of group " +
+                         std::string(cursor.window.Slot(1)) + " does not fit in 32 bits");
+  }
+}
+
+void EntityRecognizer::Written(const DrawingCursor& cursor) {
+  if (progress_) progress_(static_cast<float>(cursor.lineCounter));
+}
+
+void EntityRecognizer::RecognizeStep(DrawingCursor& cursor, int stepParity) {
+  if (state_ == RecognizerState::Idle) {
+    StepIdle(cursor);
+    return;
+  }
+  // Slot 1 holds a value, not a group code: only the start rows could hold, and they need Idle.
+  if (stepParity == codeParity_) return;
+  const int code = CodeOf(cursor.window.Slot(1));
+  switch (state_) {
+    case RecognizerState::LayerEntry: StepLayerEntry(cursor, code); break;
+    case RecognizerState::TextEntity: StepText(cursor, code); break;
+    case RecognizerState::LineEntity: StepLine(cursor, code); break;
+    case RecognizerState::ArcEntity: StepArc(cursor, code); break;
+    case RecognizerState::CircleEntity: StepCircle(cursor, code); break;
+    case RecognizerState::Idle: break;
+  }
+}
+
+void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
+  const GroupPairWindow& window = cursor.window;
+  const std::string_view name = window.Slot(1);
+  if (name.size() < 3 || name.size() > 6) return;  // shorter or longer than every word
+  RecognizerState next;
+  double startCode = 8;
+  if (EqualsUpperCased(name, "LAYER")) {
+    next = RecognizerState::LayerEntry;
+    startCode = 2;
+  } else if (EqualsUpperCased(name, "TEXT")) {
+    next = RecognizerState::TextEntity;
+  } else if (EqualsUpperCased(name, "LINE")) {
+    next = RecognizerState::LineEntity;
+  } else if (EqualsUpperCased(name, "ARC")) {
+    next = RecognizerState::ArcEntity;
+  } else if (EqualsUpperCased(name, "CIRCLE")) {
+    next = RecognizerState::CircleEntity;
+  } else {
+    return;
+  }
+  if (LeadingNumber(window.Slot(2)) != startCode) {
+    if (LeadingNumber(window.Slot(0)) == 0) ++passedOverNames_;
+    return;
+  }
+  state_ = next;
+  codeParity_ = static_cast<std::int16_t>(cursor.lineCounter % 2);
+  switch (next) {
+    case RecognizerState::TextEntity:
+      rotationBits_ = 0;
+      horizontalBits_ = 0;
+      verticalBits_ = 8;
+      break;
+    case RecognizerState::ArcEntity:
+      radius_ = 10;  // a plain 10, not scaled
+      startAngle_ = 0;
+      endAngle_ = 0;
+      break;
+    case RecognizerState::CircleEntity:
+      radius_ = 10;
+      break;
+    default:
+      break;
+  }
+}
+
+bool EntityRecognizer::StepCoordinate(DrawingCursor& cursor, int code) {
+  switch (code) {
+    case 10: x1_ = Scaled(cursor, pens_.scaleX, true); break;
+    case 20: y1_ = Scaled(cursor, pens_.scaleY, true); break;
+    // The alignment point of a TEXT replaces its insertion point once group 71 was seen.
+    case 11: (alignPointFlag_ ? x1_ : x2_) = Scaled(cursor, pens_.scaleX, true); break;
+    case 21: (alignPointFlag_ ? y1_ : y2_) = Scaled(cursor, pens_.scaleY, true); break;
+    default: return false;
+  }
+  cursor.AdvanceWindow();
+  return true;
+}
+
+void EntityRecognizer::AppendLayerName(std::string_view name) {
+  if (layerCount_ == INT16_MAX) throw ConvertFailure("the drawing has more than 32767 layers");
+  layerNames_.emplace_back(name);
+  firstLayerPosition_.try_emplace(layerNames_.back(), layerCount_);  // duplicates: first wins
+  ++layerCount_;
+}
+
+void EntityRecognizer::SetLayerPen(int position, std::string_view pen) {
+  if (position < 0) return;
+  const auto index = static_cast<std::size_t>(position);
+  if (layerPens_.size() <= index) layerPens_.resize(layerNames_.size());
+  layerPens_[index] = pen;
+}
+
+void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
+  const std::string_view value = cursor.window.Slot(2);
+  switch (code) {
+    case 2:
+      AppendLayerName(value);
+      return;
+    case 6: {
+      // Compared as written: a lower-case linetype name keeps the solid default.
+      layerPens_.resize(layerNames_.size());
+      if (layerCount_ > 0) {
+        const auto style = LinetypePenStyle(value);
+        layerPens_[static_cast<std::size_t>(layerCount_ - 1)] =
+            PenCode(style ? *style : PenStyle::Solid);
+      }
+      cursor.AdvanceWindow();
+      return;
+    }
+    case 62: {
+      // A switched-off layer (negative colour) and colours from 8 on count as colour 0.
+      const double colour = LeadingNumber(value);
+      if (colour >= 0 && colour < 8) {
+        colorIndex_ = Mod16(RoundHalfEven(colour));
+        cursor.AdvanceWindow();
+      } else {
+        colorIndex_ = 0;
+      }
+      return;
+    }
+    case 0: {
+      const int ordinal = layerCount_ - 1;
+      if (const auto pen = pens_.PenAt(colorIndex_); pen && pens_.MappingMode() == kMappingColor) {
+        SetLayerPen(ordinal, *pen);
+      }
+      if (const auto pen = pens_.PenAt(ordinal); pen && pens_.MappingMode() == kMappingLayer) {
+        SetLayerPen(ordinal, *pen);
+      }
+      state_ = RecognizerState::Idle;
+      colorIndex_ = 9;  // slot 9 is always empty: no colour pen until a LINE names one
+      return;
+    }
+    default:
+      StepCoordinate(cursor, code);
+      return;
+  }
+}
+
+void EntityRecognizer::StepText(DrawingCursor& cursor, int code) {
+  const std::string_view value = cursor.window.Slot(2);
+  switch (code) {
+    case 40: textHeight_ = Scaled(cursor, pens_.scaleText, true); break;
+    case 1:
+      textHead_.assign("Text \"");
+      textHead_.append(value);
+      textHead_.push_back('"');
+      break;
+    case 50: rotationBits_ = RotationBits(Rounded(cursor)); break;
+    case 71: alignPointFlag_ = true; break;
+    case 72: horizontalBits_ = HorizontalBits(value); break;
+    case 73: verticalBits_ = VerticalBits(value); break;
+    case 0:
+      state_ = RecognizerState::Idle;
+      alignPointFlag_ = false;
+      writer_.WriteTextRecord(textHead_, x1_, y1_, textHeight_,
+                              static_cast<std::int16_t>(rotationBits_ | horizontalBits_ | verticalBits_));
+      Written(cursor);
+      return;
+    default:
+      StepCoordinate(cursor, code);
+      return;
+  }
+  cursor.AdvanceWindow();
+}
+
+void EntityRecognizer::StepLine(DrawingCursor& cursor, int code) {
+  const std::string_view value = cursor.window.Slot(2);
+  switch (code) {
+    case 8: {
+      const auto found = firstLayerPosition_.find(value);
+      if (found == firstLayerPosition_.end()) {
+        // Also a drawing without a LAYER table: an unknown layer, not a failure.
+        layerIndex_ = layerCount_;
+        return;
+      }
+      const auto position = static_cast<std::size_t>(found->second);
+      linePen_ = position < layerPens_.size() ? layerPens_[position] : std::string_view();
+      layerIndex_ = found->second;
+      break;
+    }
+    case 62: colorIndex_ = Mod16(Rounded(cursor)); break;
+    case 6: {
+      std::string upper(value);
+      for (char& c : upper) c = UpperAscii(c);
+      if (const auto style = LinetypePenStyle(upper)) linePen_ = PenCode(*style);
+      break;  // BYLAYER and unknown names keep the layer's pen
+    }
+    case 0:
+      if (const auto pen = pens_.PenAt(colorIndex_); pen && pens_.MappingMode() == kMappingColor) {
+        linePen_ = *pen;
+      }
+      if (const auto pen = pens_.PenAt(layerIndex_); pen && pens_.MappingMode() == kMappingLayer) {
+        linePen_ = *pen;
+      }
+      writer_.WriteLineRecord(x1_, y1_, x2_, y2_, linePen_);
+      state_ = RecognizerState::Idle;
+      Written(cursor);
+      return;
+    default:
+      StepCoordinate(cursor, code);
+      return;
+  }
+  cursor.AdvanceWindow();
+}
+
+void EntityRecognizer::StepArc(DrawingCursor& cursor, int code) {
+  switch (code) {
+    case 40: radius_ = Scaled(cursor, pens_.scaleY, false); break;
+    case 50: startAngle_ = Rounded(cursor) % 360; break;
+    case 51: endAngle_ = Rounded(cursor) % 360; break;
+    case 0:
+      state_ = RecognizerState::Idle;
+      if (startAngle_ != endAngle_) {
+        try {
+          writer_.WriteArcRecord(x1_, y1_, radius_, startAngle_, endAngle_);
+        } catch (const ValueRuleError&) {
+          throw ConvertFailure("the chord of this ARC does not fit in 32 bits");
+        }
+        Written(cursor);
+      }
+      return;
+    default:
+      StepCoordinate(cursor, code);
+      return;
+  }
+  cursor.AdvanceWindow();
+}
+
+void EntityRecognizer::StepCircle(DrawingCursor& cursor, int code) {
+  switch (code) {
+    case 40:
+      radius_ = Scaled(cursor, pens_.scaleY, false);
+      cursor.AdvanceWindow();
+      return;
+    case 0:
+      state_ = RecognizerState::Idle;
+      writer_.WriteCircleRecord(x1_, y1_, radius_);
+      Written(cursor);
+      return;
+    default:
+      StepCoordinate(cursor, code);
+      return;
+  }
+}
+
+}  // namespace plenvo

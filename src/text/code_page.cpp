@@ -1,0 +1,109 @@
+#include "text/code_page.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <iconv.h>
+#endif
+
+namespace plenvo {
+namespace {
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+}
+
+#ifdef _WIN32
+
+struct CodePage::Converter {
+  UINT codePage;
+};
+
+CodePage CodePage::Default() {
+  const UINT acp = GetACP();
+  return CodePage("CP" + std::to_string(acp), std::make_shared<Converter>(Converter{acp}));
+}
+
+std::optional<CodePage> CodePage::Named(const std::string& name) {
+  std::string digits = name;
+  if (digits.size() > 2 && (digits[0] == 'C' || digits[0] == 'c') &&
+      (digits[1] == 'P' || digits[1] == 'p')) {
+    digits = digits.substr(2);
+  }
+  if (digits.empty() || digits.size() > 5 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  const UINT number = static_cast<UINT>(std::stoul(digits));
+  if (!IsValidCodePage(number)) return std::nullopt;
+  return CodePage(name, std::make_shared<Converter>(Converter{number}));
+}
+
+std::string CodePage::ToUtf8(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  // Without MB_ERR_INVALID_CHARS the system puts its replacement character in place of
+  // bytes that do not decode, which is what the settings reader wants.
+  const int size = static_cast<int>(bytes.size());
+  const int wide = MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, nullptr, 0);
+  if (wide <= 0) return std::string(kReplacement);
+  std::wstring text(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, text.data(), wide);
+  const int narrow =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(narrow), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), narrow, nullptr, nullptr);
+  return utf8;
+}
+
+#else
+
+struct CodePage::Converter {
+  explicit Converter(iconv_t handle) : cd(handle) {}
+  ~Converter() { iconv_close(cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t cd;
+};
+
+CodePage CodePage::Default() {
+  // CP932 is part of every glibc; without it nothing Japanese could be read at all.
+  auto page = Named("CP932");
+  if (!page) page = Named("SHIFT_JIS");
+  return *page;
+}
+
+std::optional<CodePage> CodePage::Named(const std::string& name) {
+  const iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  return CodePage(name, std::make_shared<Converter>(cd));
+}
+
+std::string CodePage::ToUtf8(std::string_view bytes) const {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2 + 8);
+  iconv_t cd = converter_->cd;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char chunk[1024];
+  while (inLeft > 0) {
+    char* outPtr = chunk;
+    std::size_t outLeft = sizeof chunk;
+    const std::size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+    if (result != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: one byte that does not decode; replace it and go on after it.
+    out.append(kReplacement);
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+#endif
+
+CodePage::CodePage(std::string name, std::shared_ptr<Converter> converter)
+    : name_(std::move(name)), converter_(std::move(converter)) {}
+
+}  // namespace plenvo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plenvo {
+
+// The ANSI code page the program's text files are written in. The core keeps their bytes as
+// read; only the settings file is decoded, here, before its Japanese words are compared.
+class CodePage {
+ public:
+  // The system's ANSI code page on Windows, CP932 elsewhere.
+  static CodePage Default();
+  // A code page by name ("CP932", "EUC-JP", ...), or none when the system cannot convert it.
+  static std::optional<CodePage> Named(const std::string& name);
+
+  const std::string& name() const { return name_; }
+
+  // The bytes as UTF-8. A byte sequence that does not decode becomes U+FFFD; it never fails.
+  std::string ToUtf8(std::string_view bytes) const;
+
+ private:
+  struct Converter;
+  CodePage(std::string name, std::shared_ptr<Converter> converter);
+
+  std::string name_;
+  std::shared_ptr<Converter> converter_;
+};
+
+}  // namespace plenvo
