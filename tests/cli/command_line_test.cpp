@@ -1,0 +1,245 @@
+// The command line's contract, which other tools drive: exit status, what goes to standard
+// output and error, and where failures are reported.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/run_process.h"
+
+namespace plenvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FirstLine;
+using testing::ProcessResult;
+using testing::RunProcess;
+
+// CP932 bytes: OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000
+const std::string kOrcadLine =
+    "OrCAD:\x83\x8f\x83\x43\x83\x84:\x83\x6f\x83\x58:\x8e\xc0\x90\xfc:\x93\x5f\x90\xfc:"
+    "\x94\x6a\x90\xfc:\x82\x50\x93\x5f\x8d\xbd\x90\xfc:\x82\x51\x93\x5f\x8d\xbd\x90\xfc:"
+    "\x8e\xc0\x90\xfc:\x83\x4a\x83\x89\x81\x5b:1000";
+
+// A drawing with a layer, a dotted LINE in colour 3 and a CIRCLE.
+const std::string kDrawing =
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
+    "0\nLAYER\n2\nWIRE\n70\n0\n62\n3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\nWIRE\n10\n1.5\n20\n2.25\n11\n3.0\n21\n2.25\n62\n3\n"
+    "0\nCIRCLE\n8\nWIRE\n10\n1\n20\n1\n40\n0.25\n"
+    "0\nENDSEC\n0\nEOF\n";
+const std::string kDrawingRecords =
+    "Line 1500 2250 3000 2250 8 513 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n";
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("plenvo-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    settings_ = Write("plenvo.ini", kOrcadLine + "\r\nUser2:a:b:c:d:e:f\r\n");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  ProcessResult Convert(std::vector<std::string> arguments, const std::string& stdoutPath = "") {
+    return RunProcess(PLENVO_CONVERT_EXE, arguments, stdoutPath);
+  }
+
+  fs::path dir_;
+  std::string settings_;
+};
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CommandLine, ConvertsToStandardOutput) {
+  const auto result = Convert({"--settings", settings_, Write("a.dxf", kDrawing)});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, kDrawingRecords);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandLine, OutputFileGetsTheSameBytesAndStandardOutputNothing) {
+  const fs::path output = dir_ / "out.qvd";
+  std::ofstream(output) << "old content that must go";
+  const auto result =
+      Convert({"--settings", settings_, "--output", output.string(), Write("a.dxf", kDrawing)});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadBytes(output), kDrawingRecords);
+}
+
+TEST_F(CommandLine, UsageErrorsExitTwoWithUsage) {
+  const std::string dxf = Write("a.dxf", kDrawing);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bogus", dxf},
+      {"--preset", "User9", dxf},
+      {"--preset", "orcad", dxf},
+      {dxf, dxf},
+      {"--settings"},
+      {"--encoding", "NO-SUCH-ENCODING", dxf},
+  };
+  for (const auto& arguments : cases) {
+    std::string shown;
+    for (const auto& argument : arguments) shown += argument + " ";
+    SCOPED_TRACE(shown);
+    const auto result = Convert(arguments);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.err.find("usage: plenvo-convert"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+  const auto help = Convert({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.out.find("usage: plenvo-convert"), std::string::npos);
+  const auto version = Convert({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out, "plenvo-convert " PLENVO_VERSION_TEXT_FOR_TESTS "\n");
+}
+
+TEST_F(CommandLine, LoopFailureKeepsEarlierRecordsAndNamesTheLine) {
+  // No LAYER table: layer 0 is unknown, so colour 0 (slot 0, the wire pen) decides the pen.
+  // The second LINE's x on line 18 is not a number.
+  const std::string dxf = Write("bad.dxf",
+                                "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n"
+                                "8\n0\n10\nabc\n0\nEOF\n");
+  const auto result = Convert({"--settings", settings_, dxf});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "Line 1000 2000 3000 4000 8 0 0 0\r\n");
+  EXPECT_EQ(result.err, "ConvertErr\n" + dxf + ":18: value \"abc\" of group 10 is not a number\n");
+}
+
+TEST_F(CommandLine, ReadPastTheEndNamesTheLastLine) {
+  const std::string dxf = Write("cut.dxf", "0\nLINE\n8\n0\n10\n1\n20\n2");
+  const auto result = Convert({"--settings", settings_, dxf});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ConvertErr\n" + dxf + ":8: the file ends right after group 20's value\n");
+}
+
+TEST_F(CommandLine, ScaledOverflowIsReported) {
+  const std::string dxf = Write("big.dxf", "0\nCIRCLE\n8\n0\n10\n3000000\n0\nEOF\n");
+  const auto result = Convert({"--settings", settings_, dxf});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ConvertErr\n" + dxf +
+                            ":6: value 3000000 of group 10 does not fit in 32 bits after scaling\n");
+}
+
+TEST_F(CommandLine, SetUpFailuresWriteNothing) {
+  const fs::path output = dir_ / "never.qvd";
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const std::string dxf = Write("a.dxf", kDrawing);
+  const std::vector<Case> cases = {
+      {"preset lacking fields",
+       {"--settings", settings_, "--preset", "User2", "--output", output.string(), dxf},
+       settings_ + ": preset User2 has 7 fields, 11 are needed"},
+      {"preset without a line",
+       {"--settings", settings_, "--preset", "User3", "--output", output.string(), dxf},
+       settings_ + ": the settings file has no line for preset User3"},
+      {"missing drawing",
+       {"--settings", settings_, "--output", output.string(), (dir_ / "none.dxf").string()},
+       (dir_ / "none.dxf").string() + ": cannot read the file: No such file or directory"},
+      {"drawing is a directory",
+       {"--settings", settings_, "--output", output.string(), dir_.string()},
+       dir_.string() + ": cannot read the file: Is a directory"},
+      {"output under a missing directory",
+       {"--settings", settings_, "--output", (dir_ / "no" / "out.qvd").string(), dxf},
+       dxf + ": cannot create " + (dir_ / "no" / "out.qvd").string() +
+           ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Convert(c.arguments);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "ConvertErr\n" + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+TEST_F(CommandLine, UnreadableSettingsWarnAndConvertWithoutPens) {
+  const auto result =
+      Convert({"--settings", (dir_ / "missing.ini").string(), Write("a.dxf", kDrawing)});
+  EXPECT_EQ(result.exitStatus, 0);
+  // No pen table: the LINE keeps its layer's linetype pen (solid), not the colour's dotted one.
+  EXPECT_EQ(result.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(FirstLine(result.err).rfind("plenvo-convert: warning: cannot read the settings file", 0),
+            0u)
+      << result.err;
+}
+
+TEST_F(CommandLine, FailureComesFirstAndWarningsAfter) {
+  const auto result =
+      Convert({"--settings", (dir_ / "missing.ini").string(), Write("cut.dxf", "0\nLINE\n8\n0\n10\n1")});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+  EXPECT_NE(result.err.find("warning: cannot read the settings file"), std::string::npos);
+}
+
+TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
+  // Two entities whose name is followed by a handle: passed over, and the user is told why.
+  const std::string dxf = Write("handles.dxf",
+                                "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
+                                "0\nCIRCLE\n5\n1B\n8\n0\n10\n1\n20\n1\n40\n1\n0\nEOF\n");
+  const auto result = Convert({"--settings", settings_, dxf});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("R12"), std::string::npos);
+}
+
+TEST_F(CommandLine, UnwritableStandardOutputFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const auto full = Convert({"--settings", settings_, Write("a.dxf", kDrawing)}, "/dev/full");
+  EXPECT_EQ(full.exitStatus, 1);
+  EXPECT_EQ(FirstLine(full.err), "ConvertErr");
+  EXPECT_NE(full.err.find("cannot write the records"), std::string::npos) << full.err;
+
+  const auto pipe = testing::RunProcessIntoClosedPipe(PLENVO_CONVERT_EXE,
+                                                     {"--settings", settings_, Write("b.dxf", kDrawing)});
+  EXPECT_EQ(pipe.exitStatus, 1) << "a closed pipe must be a failed write, not a signal";
+  EXPECT_EQ(FirstLine(pipe.err), "ConvertErr");
+}
+
+TEST_F(CommandLine, UnwritableOutputFileFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const auto result =
+      Convert({"--settings", settings_, "--output", "/dev/full", Write("a.dxf", kDrawing)});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+}
+
+TEST_F(CommandLine, EncodingOptionDecodesTheSettings) {
+  // The same OrCAD line in UTF-8 is read only when the encoding says so.
+  const std::string utf8 =
+      Write("utf8.ini", "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000\n");
+  const std::string dxf = Write("a.dxf", kDrawing);
+  const auto asUtf8 = Convert({"--settings", utf8, "--encoding", "UTF-8", dxf});
+  EXPECT_EQ(asUtf8.out, kDrawingRecords);
+  const auto asCp932 = Convert({"--settings", utf8, dxf});
+  EXPECT_EQ(asCp932.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
+}
+
+}  // namespace
+}  // namespace plenvo

@@ -1,0 +1,97 @@
+// Whole conversions through the real command line, compared byte for byte with the record
+// text each drawing must give.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_process.h"
+
+namespace plenvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FirstLine;
+using testing::RunProcess;
+
+const fs::path kGoldens = fs::path(PLENVO_TEST_DATA_DIR) / "goldens";
+
+struct GoldenCase {
+  std::string name;
+  std::string preset;
+  bool converts = false;
+  bool hasSettings = false;
+};
+
+std::vector<GoldenCase> LoadCases() {
+  std::vector<GoldenCase> cases;
+  std::ifstream in(kGoldens / "cases.tsv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    GoldenCase c;
+    std::string converts, settings;
+    fields >> c.name >> c.preset >> converts >> settings;
+    c.converts = converts == "yes";
+    c.hasSettings = settings == "yes";
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first record line that differs, for a readable failure.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  std::istringstream a(got), b(want);
+  std::string lineA, lineB;
+  for (int number = 1;; ++number) {
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreB = static_cast<bool>(std::getline(b, lineB));
+    if (!moreA && !moreB) return "same lines, different bytes";
+    if (lineA != lineB || moreA != moreB) {
+      return "record " + std::to_string(number) + ": got \"" + (moreA ? lineA : "<none>") +
+             "\", want \"" + (moreB ? lineB : "<none>") + "\"";
+    }
+  }
+}
+
+class GoldenConversion : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
+  const GoldenCase& c = GetParam();
+  const std::string settings =
+      c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
+  const auto result = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
+                                                      (kGoldens / (c.name + ".dxf")).string()});
+  const std::string expected = ReadBytes(kGoldens / (c.name + ".expected"));
+  EXPECT_EQ(result.out, expected) << FirstDifference(result.out, expected);
+  if (c.converts) {
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+  } else {
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+  }
+  if (!c.hasSettings) {
+    EXPECT_NE(result.err.find("warning: cannot read the settings file"), std::string::npos)
+        << result.err;
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& param) {
+  return "Case" + param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Goldens, GoldenConversion, ::testing::ValuesIn(LoadCases()), CaseName);
+
+}  // namespace
+}  // namespace plenvo

@@ -1,0 +1,249 @@
+// The run's frame: the order in which it uses the window's services, its two failure paths and
+// the record file's lifecycle, with a recording environment in place of the window.
+
+#include "engine/conversion_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "text/line_reader.h"
+#include "text/record_file.h"
+#include "text/text_file_error.h"
+
+namespace plenvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// OrCAD preset: no pens at all, scale 1000.
+const Preset kPlainPreset(kPresetFieldCount, "");
+
+class RecordingEnvironment : public RunEnvironment {
+ public:
+  explicit RecordingEnvironment(fs::path programDirectory)
+      : programDirectory_(std::move(programDirectory)) {}
+
+  void ClearClipboard() override { calls.push_back("clear clipboard"); }
+  void SetMousePointer(MousePointer pointer) override {
+    calls.push_back("pointer " + std::to_string(static_cast<int>(pointer)));
+  }
+  void SetProgressMin(float value) override { calls.push_back("min " + Number(value)); }
+  void SetProgressMax(float value) override { calls.push_back("max " + Number(value)); }
+  void SetProgressValue(float value) override { calls.push_back("value " + Number(value)); }
+  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+
+  PathString CanonicalPath(const PathString& path) override {
+    PathString upper = path;
+    for (auto& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return upper;
+  }
+  std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override {
+    calls.push_back("open drawing " + path);
+    const auto found = drawings.find(path);
+    if (found == drawings.end()) throw TextFileError("No such file or directory");
+    return std::make_unique<LineReader>(MemoryBytes(found->second));
+  }
+  PathString ProgramDirectory() override { return programDirectory_.native(); }
+  std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
+    calls.push_back("open record file");
+    recordFilePath = path;
+    return RecordFileWriter::Create(path);
+  }
+  void HandOffRecords(const PathString& path, PathString& currentPath) override {
+    calls.push_back("hand off");
+    handedOff = ReadFile(path);
+    if (failHandOff) throw TextFileError("the clipboard is held by another program");
+    currentPath.clear();
+  }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::map<PathString, std::string> drawings;
+  std::vector<std::string> calls;
+  PathString recordFilePath;
+  std::string handedOff;
+  bool failHandOff = false;
+
+ private:
+  static std::string Number(float value) { return std::to_string(static_cast<long long>(value)); }
+  fs::path programDirectory_;
+};
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+class ConversionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    programDir_ = fs::temp_directory_path() /
+                  ("plenvo-run-" + std::string(::testing::UnitTest::GetInstance()
+                                                   ->current_test_info()
+                                                   ->name()));
+    fs::remove_all(programDir_);
+    fs::create_directories(programDir_);
+  }
+  void TearDown() override { fs::remove_all(programDir_); }
+
+  ConvertOutcome Run(RecordingEnvironment& environment, const std::string& fileName,
+                     const Preset* preset = &kPlainPreset, PresetKey key = PresetKey::OrCAD) {
+    ConvertRequest request;
+    request.drawing = DrawingLocation{"/drawings", fileName};
+    if (preset != nullptr) request.preset = SelectedPreset{key, preset};
+    return ConvertFile(request, members_, environment);
+  }
+
+  fs::path RecordFile() const { return programDir_ / "TmpFile.qvd"; }
+
+  fs::path programDir_;
+  RunMembers members_;
+};
+
+const std::string kTwoRecords =
+    "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"  // lines 0-11
+    "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.5\n"       // lines 12-21
+    "0\nEOF\n";                                       // lines 22-23
+
+TEST_F(ConversionRun, SuccessfulRunUsesTheWindowInOrder) {
+  RecordingEnvironment environment(programDir_);
+  environment.drawings["/DRAWINGS/A.DXF"] = kTwoRecords;
+  const auto outcome = Run(environment, "a.dxf");
+  ASSERT_TRUE(outcome.succeeded) << outcome.reason;
+  const std::vector<std::string> expected = {
+      "clear clipboard", "pointer 14",
+      "open drawing /DRAWINGS/A.DXF",  // counting pass
+      "open drawing /DRAWINGS/A.DXF",  // the pass that converts
+      "open record file", "pointer 11", "min 0", "max 24",
+      "value 13",  // the LINE closes when its group 0 (line 12) and the next name are in view
+      "value 23",  // the CIRCLE likewise
+      "hand off"};
+  EXPECT_EQ(environment.calls, expected);
+  EXPECT_EQ(environment.recordFilePath, (programDir_ / "TmpFile.qvd").native());
+  EXPECT_EQ(environment.handedOff, "Line 1000 2000 3000 4000\r\nArc 1000 1000 500 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(outcome.records, 2);
+  EXPECT_TRUE(members_.currentPath.empty()) << "the hand-off empties the path";
+}
+
+TEST_F(ConversionRun, EmptyDrawingConvertsToNothing) {
+  RecordingEnvironment environment(programDir_);
+  environment.drawings["/DRAWINGS/EMPTY.DXF"] = "";
+  const auto outcome = Run(environment, "empty.dxf");
+  EXPECT_TRUE(outcome.succeeded) << outcome.reason;
+  EXPECT_EQ(environment.handedOff, "");
+  EXPECT_NE(std::find(environment.calls.begin(), environment.calls.end(), "max 0"),
+            environment.calls.end());
+}
+
+TEST_F(ConversionRun, SetUpFailuresTakeTheCommonTail) {
+  struct Case {
+    const char* name;
+    const Preset* preset;
+    std::string fileName;
+    FailureSubject subject;
+    std::string reason;
+  };
+  const Preset shortPreset = {"User1", "a", "b"};
+  const std::vector<Case> cases = {
+      {"preset lacks fields", &shortPreset, "a.dxf", FailureSubject::Settings,
+       "preset OrCAD has 3 fields, 11 are needed"},
+      {"missing drawing", &kPlainPreset, "none.dxf", FailureSubject::Drawing,
+       "cannot read the file: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingEnvironment environment(programDir_);
+    environment.drawings["/DRAWINGS/A.DXF"] = kTwoRecords;
+    const auto outcome = Run(environment, c.fileName, c.preset);
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.stage, FailureStage::SetUp);
+    EXPECT_EQ(outcome.subject, c.subject);
+    EXPECT_EQ(outcome.reason, c.reason);
+    ASSERT_GE(environment.calls.size(), 3u);
+    const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"pointer 0", "clear clipboard", "message ConvertErr"}));
+    EXPECT_FALSE(fs::exists(RecordFile())) << "set-up failed before the record file was opened";
+  }
+}
+
+TEST_F(ConversionRun, NoSelectedFileIsASetUpFailure) {
+  RecordingEnvironment environment(programDir_);
+  ConvertRequest request;
+  request.preset = SelectedPreset{PresetKey::OrCAD, &kPlainPreset};
+  const auto outcome = ConvertFile(request, members_, environment);
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.stage, FailureStage::SetUp);
+  EXPECT_EQ(environment.calls.back(), "message ConvertErr");
+}
+
+TEST_F(ConversionRun, LoopFailureLeavesEarlierRecordsInAClosedRecordFile) {
+  RecordingEnvironment environment(programDir_);
+  environment.drawings["/DRAWINGS/BAD.DXF"] = kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n";
+  const int descriptorsBefore = OpenDescriptors();
+  const auto outcome = Run(environment, "bad.dxf");
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.stage, FailureStage::Loop);
+  EXPECT_EQ(outcome.line, 30);  // the value line of group 10
+  EXPECT_EQ(outcome.reason, "value \"x\" of group 10 is not a number");
+  EXPECT_EQ(OpenDescriptors(), descriptorsBefore) << "every file is released";
+  EXPECT_EQ(RecordingEnvironment::ReadFile(RecordFile()),
+            "Line 1000 2000 3000 4000\r\nArc 1000 1000 500 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(members_.currentPath, "/DRAWINGS/BAD.DXF") << "a failure keeps the path";
+  const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"pointer 0", "clear clipboard", "message ConvertErr"}));
+
+  // The next run empties the record file again.
+  environment.drawings["/DRAWINGS/ONE.DXF"] = "0\nCIRCLE\n8\n0\n0\nEOF\n";
+  const auto next = Run(environment, "one.dxf");
+  EXPECT_TRUE(next.succeeded) << next.reason;
+  EXPECT_EQ(environment.handedOff, "Arc 0 0 10 0 0 8 1 0 0\r\n");
+}
+
+TEST_F(ConversionRun, HandOffFailureIsAConvertErr) {
+  RecordingEnvironment environment(programDir_);
+  environment.drawings["/DRAWINGS/A.DXF"] = kTwoRecords;
+  environment.failHandOff = true;
+  const auto outcome = Run(environment, "a.dxf");
+  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.stage, FailureStage::HandOff);
+  EXPECT_EQ(environment.calls.back(), "message ConvertErr");
+  EXPECT_TRUE(fs::exists(RecordFile())) << "the record file stays for the user";
+}
+
+TEST_F(ConversionRun, WithoutASelectedPresetTheLastBuildStays) {
+  RecordingEnvironment environment(programDir_);
+  environment.drawings["/DRAWINGS/A.DXF"] = "0\nCIRCLE\n8\n0\n10\n1\n40\n1\n0\nEOF\n";
+  const Preset scaled = {"User1", "", "", "", "", "", "", "", "", "", "10"};
+  ASSERT_TRUE(Run(environment, "a.dxf", &scaled, PresetKey::User1).succeeded);
+  EXPECT_EQ(environment.handedOff, "Arc 10 0 10 0 0 8 1 0 0\r\n");
+  ASSERT_TRUE(Run(environment, "a.dxf", nullptr).succeeded);
+  EXPECT_EQ(environment.handedOff, "Arc 10 0 10 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(members_.pens.scaleX, 10.0f);
+}
+
+TEST_F(ConversionRun, EveryRunStartsWithAFreshRecognizer) {
+  RecordingEnvironment environment(programDir_);
+  // The first drawing ends inside a TEXT with a height and a layer table entry; the second
+  // TEXT must not inherit either.
+  environment.drawings["/DRAWINGS/A.DXF"] =
+      "0\nLAYER\n2\nL1\n6\nDASHED\n0\nTEXT\n8\nL1\n40\n2\n1\nhi\n7\nSTANDARD\n";
+  environment.drawings["/DRAWINGS/B.DXF"] = "0\nTEXT\n8\n0\n0\nLINE\n8\nL1\n0\nEOF\n";
+  ASSERT_TRUE(Run(environment, "a.dxf").succeeded);
+  EXPECT_EQ(environment.handedOff, "");
+  ASSERT_TRUE(Run(environment, "b.dxf").succeeded);
+  // No head yet in this run: the record starts with the separator of its first number.
+  EXPECT_EQ(environment.handedOff, " 0 0 0 8\r\nLine 0 0 0 0\r\n");
+}
+
+}  // namespace
+}  // namespace plenvo

@@ -1,0 +1,104 @@
+#include "text/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace plenvo {
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+struct DecodeCase {
+  std::string bytes;
+  std::string utf8;
+};
+
+CodePage Cp932() {
+  const std::optional<CodePage> page = CodePage::Named("CP932");
+  if (!page) throw std::runtime_error("CP932 is not available");
+  return *page;
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(CodePageTest, Cp932DecodesToUtf8) {
+  const CodePage page = Cp932();
+  const DecodeCase cases[] = {
+      {"", ""},
+      {"OrCAD:1000", "OrCAD:1000"},
+      {"\x8E\xC0\x90\xFC", "実線"},
+      {"\x82\x50", "１"},
+      {"\x82\x51\x93\x5F\x8D\xBD\x90\xFC", "２点鎖線"},
+      {"\x83\x8F\x83\x43\x83\x84", "ワイヤ"},
+      {"\x83\x4A\x83\x89\x81\x5B", "カラー"},
+      {"\xDC", "ﾜ"},  // half-width katakana, a single byte
+      {"\xDC\xB2\xD4", "ﾜｲﾔ"},
+      {"\x81\x40", "\xE3\x80\x80"},  // ideographic space
+      {"\x83\x55ser1", "ザser1"},    // the trail byte is the letter U, yet no key is formed
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE("expected " + row.utf8);
+    EXPECT_EQ(page.ToUtf8(row.bytes), row.utf8);
+  }
+}
+
+TEST(CodePageTest, BytesThatDoNotDecodeBecomeReplacementAndTheRestDecodes) {
+  const CodePage page = Cp932();
+  const std::string r = kReplacement;
+  const DecodeCase cases[] = {
+      {"\x82", r},                       // a lead byte at the very end
+      {"A\x82", "A" + r},
+      {"\x81\x20", r + " "},             // a lead byte before a byte that cannot trail
+      {"\x81\x20\x82\x50", r + " １"},
+      {"\xFF", r},
+      {"\xFF" "A\xFF", r + "A" + r},
+      {"\x8E\xC0\xFF\x90\xFC", "実" + r + "線"},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE("expected " + row.utf8);
+    EXPECT_EQ(page.ToUtf8(row.bytes), row.utf8);
+  }
+}
+
+TEST(CodePageTest, LongTextDecodesWhole) {
+  // Larger than any small working buffer, with a bad byte far inside.
+  const CodePage page = Cp932();
+  const std::string bytes = Repeat("\x8E\xC0\x90\xFC", 3000) + "\xFF" + Repeat("\x82\x50", 3000);
+  const std::string expected = Repeat("実線", 3000) + kReplacement + Repeat("１", 3000);
+  EXPECT_EQ(page.ToUtf8(bytes), expected);
+}
+
+TEST(CodePageTest, EachTextStartsAfresh) {
+  // A lead byte left at the end of one text must not combine with the next text.
+  const CodePage page = Cp932();
+  EXPECT_EQ(page.ToUtf8("x\x82"), std::string("x") + kReplacement);
+  EXPECT_EQ(page.ToUtf8("\x50"), "P");
+}
+
+TEST(CodePageTest, NamedPages) {
+  EXPECT_FALSE(CodePage::Named("no-such-encoding").has_value());
+
+  std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
+  ASSERT_TRUE(utf8.has_value());
+  // A copy keeps working after the original is gone.
+  const CodePage copy = *utf8;
+  utf8.reset();
+  EXPECT_EQ(copy.name(), "UTF-8");
+  EXPECT_EQ(copy.ToUtf8("実線 a"), "実線 a");
+  EXPECT_EQ(copy.ToUtf8("a\xFF" "b"), std::string("a") + kReplacement + "b");
+}
+
+#ifndef _WIN32
+TEST(CodePageTest, DefaultReadsCp932) {
+  EXPECT_EQ(CodePage::Default().ToUtf8("\x8E\xC0\x90\xFC\x82\x50"), "実線１");
+}
+#endif
+
+}  // namespace
+}  // namespace plenvo

@@ -1,0 +1,136 @@
+#include "text/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/line_reader.h"
+#include "text/text_file_error.h"
+
+namespace plenvo {
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plenvo-record-file-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(RecordFileTest, LinesEndInCrLfAndKeepTheirBytes) {
+  const auto path = dir_ / "out.txt";
+  auto writer = RecordFileWriter::Create(path);
+  writer->WriteLine("L 10 20 30 40 8 1 0 0");
+  writer->WriteLine("");
+  writer->WriteLine("T \"\x8E\xC0\x90\xFC  x\"");
+  writer->Close();
+  EXPECT_EQ(FileBytes(path), "L 10 20 30 40 8 1 0 0\r\n\r\nT \"\x8E\xC0\x90\xFC  x\"\r\n");
+}
+
+TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
+  // Far more than one internal buffer, so the file is written in several pieces.
+  const auto path = dir_ / "out.txt";
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("A " + std::to_string(i) + " 0 360 " + std::string(static_cast<std::size_t>(i % 13), ' '));
+    expected += lines.back() + "\r\n";
+  }
+  auto writer = RecordFileWriter::Create(path);
+  for (const auto& line : lines) writer->WriteLine(line);
+  writer->Close();
+  EXPECT_EQ(FileBytes(path), expected);
+
+  LineReader reader(OpenFileBytes(path));
+  std::vector<std::string> readBack;
+  while (!reader.AtEnd()) readBack.emplace_back(reader.ReadLine());
+  EXPECT_EQ(readBack, lines);
+}
+
+TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
+  const auto path = dir_ / "out.txt";
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << "an older and much longer record file\r\nwith two lines\r\n";
+  }
+  auto writer = RecordFileWriter::Create(path);
+  writer->Close();
+  EXPECT_EQ(FileBytes(path), "");
+
+  auto again = RecordFileWriter::Create(path);
+  again->WriteLine("x");
+  again->Close();
+  EXPECT_EQ(FileBytes(path), "x\r\n");
+}
+
+TEST_F(RecordFileTest, SecondCloseDoesNothing) {
+  const auto path = dir_ / "out.txt";
+  auto writer = RecordFileWriter::Create(path);
+  writer->WriteLine("a");
+  writer->Close();
+  EXPECT_NO_THROW(writer->Close());
+  writer.reset();
+  EXPECT_EQ(FileBytes(path), "a\r\n");
+}
+
+TEST_F(RecordFileTest, CreateUnderAMissingDirectoryFails) {
+  const auto path = dir_ / "no-such-directory" / "out.txt";
+  EXPECT_THROW(RecordFileWriter::Create(path), TextFileError);
+  EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
+}
+
+TEST(RecordFileFullDeviceTest, FullDeviceFailsAtAWriteOrAtClose) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // One short line stays buffered until Close; the long run fills the buffer on the way.
+  for (const int lineCount : {1, 50000}) {
+    SCOPED_TRACE(std::to_string(lineCount) + " lines");
+    bool failed = false;
+    try {
+      auto writer = RecordFileWriter::Create("/dev/full");
+      for (int i = 0; i < lineCount; ++i) writer->WriteLine("L 1 2 3 4 8 1 0 0");
+      writer->Close();
+    } catch (const TextFileError&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed);
+  }
+}
+
+TEST(RecordStreamTest, CloseFlushesButLeavesTheCallersStreamOpen) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  auto writer = RecordFileWriter::OnStream(stream);
+  writer->WriteLine("first");
+  writer->WriteLine("second");
+  writer->Close();
+  writer.reset();
+
+  // Still usable by its owner: rewinding and reading it works.
+  ASSERT_EQ(std::fseek(stream, 0, SEEK_SET), 0);
+  char buffer[64] = {};
+  const std::size_t got = std::fread(buffer, 1, sizeof buffer, stream);
+  EXPECT_EQ(std::string(buffer, got), "first\r\nsecond\r\n");
+  std::fclose(stream);
+}
+
+}  // namespace
+}  // namespace plenvo
