@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what building and testing Plenvo needs on Debian 12.
+set -euo pipefail
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# g++ brings its own AddressSanitizer and UndefinedBehaviorSanitizer runtimes; CP932 comes
+# with glibc's iconv.
+$sudo apt-get install -y -q --no-install-recommends \
+  build-essential g++ cmake make libgtest-dev libgmock-dev ca-certificates
