@@ -14,6 +14,14 @@
 
 namespace plenvo {
 
+#ifdef _WIN32
+PathString CliEnvironment::CanonicalPath(const PathString& path) {
+  PathString upper = path;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+#endif
+
 std::unique_ptr<LineReader> CliEnvironment::OpenDrawing(const PathString& path) {
   return std::make_unique<LineReader>(OpenFileBytes(path));
 }

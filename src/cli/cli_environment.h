@@ -20,6 +20,10 @@ class CliEnvironment final : public RunEnvironment {
   void SetProgressValue(float) override {}
   void ShowMessage(const std::string&) override {}
 
+#ifdef _WIN32
+  // Upper-cased as wide text, never byte by byte: CP932 trail bytes include a to z.
+  PathString CanonicalPath(const PathString& path) override;
+#endif
   std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override;
   PathString ProgramDirectory() override;
   // Opens the output; the record file's path is not used, so nothing is written beside

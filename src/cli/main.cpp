@@ -45,10 +45,24 @@ int Convert(const CommandLine& line) {
     }
   }
 
+  // Truncating the drawing or the settings would destroy what the user asked to convert.
+  if (line.output) {
+    for (const PathString* input : {&line.drawing, line.settings ? &*line.settings : nullptr}) {
+      std::error_code error;
+      if (input != nullptr && std::filesystem::equivalent(*line.output, *input, error)) {
+        PrintError("plenvo-convert: --output " + PathForMessage(*line.output) +
+                   " is one of the input files\n" + kUsageText);
+        return kExitUsage;
+      }
+    }
+  }
+
+  CliEnvironment environment(line.output);
   std::vector<std::string> warnings;
-  const PathString settingsPath =
+  const PathString settingsPath = environment.CanonicalPath(
       line.settings ? *line.settings
-                    : JoinDirectoryAndName(ExecutableDirectory(), PathString(std::filesystem::path("plenvo.ini").native()));
+                    : JoinDirectoryAndName(ExecutableDirectory(),
+                                           std::filesystem::path("plenvo.ini").native()));
   const PresetsLoad presets = LoadPresets(settingsPath, *codePage);
   if (!presets.loaded) {
     warnings.push_back("plenvo-convert: warning: cannot read the settings file " +
@@ -64,7 +78,6 @@ int Convert(const CommandLine& line) {
   request.preset = SelectedPreset{line.preset, &presets.preset(line.preset)};
 
   RunMembers members;
-  CliEnvironment environment(line.output);
   const ConvertOutcome outcome = ConvertFile(request, members, environment);
   if (outcome.passedOverNames > 0) warnings.push_back(PassedOverWarning(outcome.passedOverNames));
 

@@ -94,6 +94,8 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithUsage) {
       {dxf, dxf},
       {"--settings"},
       {"--encoding", "NO-SUCH-ENCODING", dxf},
+      {"--output", dxf, dxf},
+      {"--settings", settings_, "--output", settings_, dxf},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -104,6 +106,13 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithUsage) {
     EXPECT_NE(result.err.find("usage: plenvo-convert"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
   }
+}
+
+TEST_F(CommandLine, OutputThatIsAnInputLeavesTheInputAlone) {
+  const std::string dxf = Write("a.dxf", kDrawing);
+  const auto result = Convert({"--settings", settings_, "--output", dxf, dxf});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(ReadBytes(dxf), kDrawing);
 }
 
 TEST_F(CommandLine, HelpAndVersion) {

@@ -28,6 +28,9 @@ struct GoldenCase {
   bool hasSettings = false;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name << " " << c.preset; }
+
 std::vector<GoldenCase> LoadCases() {
   std::vector<GoldenCase> cases;
   std::ifstream in(kGoldens / "cases.tsv");
