@@ -88,7 +88,8 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       line.encoding = Narrow(*value);
     } else {
       const auto key = PresetKeyNamed(Narrow(*value));
-      if (!key) throw UsageError("unknown preset " + Narrow(*value) + " (OrCAD, User1, User2, User3)");
+      if (!key)
+        throw UsageError("unknown preset " + Narrow(*value) + " (OrCAD, User1, User2, User3)");
       line.preset = *key;
     }
   }

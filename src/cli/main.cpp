@@ -72,9 +72,9 @@ int Convert(const CommandLine& line) {
 
   const std::filesystem::path drawing(line.drawing);
   ConvertRequest request;
-  request.drawing = DrawingLocation{
-      drawing.has_parent_path() ? drawing.parent_path().native() : std::filesystem::path(".").native(),
-      drawing.filename().native()};
+  request.drawing = DrawingLocation{drawing.has_parent_path() ? drawing.parent_path().native()
+                                                              : std::filesystem::path(".").native(),
+                                    drawing.filename().native()};
   request.preset = SelectedPreset{line.preset, &presets.preset(line.preset)};
 
   RunMembers members;
@@ -109,13 +109,13 @@ int Main(const std::vector<PathString>& arguments) {
     case CommandLine::Action::Version:
       std::fputs("plenvo-convert " PLENVO_VERSION_TEXT "\n", stdout);
       return std::fflush(stdout) == 0 ? kExitConverted : kExitFailed;
-    case CommandLine::Action::Convert:
-      break;
+    case CommandLine::Action::Convert: break;
   }
   try {
     return Convert(line);
   } catch (const std::exception& error) {
-    PrintError(std::string("ConvertErr\n") + PathForMessage(line.drawing) + ": " + error.what() + "\n");
+    PrintError(std::string("ConvertErr\n") + PathForMessage(line.drawing) + ": " + error.what() +
+               "\n");
     return kExitFailed;
   }
 }

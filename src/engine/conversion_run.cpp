@@ -171,12 +171,14 @@ ConvertOutcome Run::Execute() {
       throw;
     } catch (const TextFileError& error) {
       // A failed read of the drawing in the loop, or of the records in the hand-off.
-      if (stage_ == FailureStage::HandOff) throw RunFailure{FailureSubject::RecordFile, error.what()};
-      throw RunFailure{FailureSubject::Drawing, std::string("cannot read the file: ") + error.what()};
+      if (stage_ == FailureStage::HandOff)
+        throw RunFailure{FailureSubject::RecordFile, error.what()};
+      throw RunFailure{FailureSubject::Drawing,
+                       std::string("cannot read the file: ") + error.what()};
     } catch (const std::exception& error) {
-      throw RunFailure{stage_ == FailureStage::HandOff ? FailureSubject::RecordFile
-                                                       : FailureSubject::Drawing,
-                       error.what()};
+      throw RunFailure{
+          stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing,
+          error.what()};
     }
   } catch (const RunFailure& failure) {
     outcome.stage = stage_;

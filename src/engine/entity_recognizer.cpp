@@ -71,8 +71,7 @@ std::int16_t VerticalBits(std::string_view value) {
 
 void DrawingCursor::AdvanceWindow() {
   if (input->AtEnd()) {
-    throw ConvertFailure("the file ends right after group " + Shown(window.Slot(1)) +
-                         "'s value");
+    throw ConvertFailure("the file ends right after group " + Shown(window.Slot(1)) + "'s value");
   }
   window.Shift(input->ReadLine());
   if (lineCounter == INT32_MAX) throw ConvertFailure("the file has more than 2147483647 lines");
@@ -91,8 +90,7 @@ std::int32_t EntityRecognizer::Scaled(const DrawingCursor& cursor, float scale,
   } catch (const ValueRuleError& error) {
     const std::string group(cursor.window.Slot(1));
     if (error.fault() == ValueFault::NotANumber) {
-      throw ConvertFailure("value \"" + Shown(value) + "\" of group " + group +
-                           " is not a number");
+      throw ConvertFailure("value \"" + Shown(value) + "\" of group " + group + " is not a number");
     }
     throw ConvertFailure("value " + Shown(value) + " of group " + group +
                          " does not fit in 32 bits after scaling");
@@ -168,11 +166,8 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
       startAngle_ = 0;
       endAngle_ = 0;
       break;
-    case RecognizerState::CircleEntity:
-      radius_ = 10;
-      break;
-    default:
-      break;
+    case RecognizerState::CircleEntity: radius_ = 10; break;
+    default: break;
   }
 }
 
@@ -206,9 +201,7 @@ void EntityRecognizer::SetLayerPen(int position, std::string_view pen) {
 void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
   const std::string_view value = cursor.window.Slot(2);
   switch (code) {
-    case 2:
-      AppendLayerName(value);
-      return;
+    case 2: AppendLayerName(value); return;
     case 6: {
       // Compared as written: a lower-case linetype name keeps the solid default.
       layerPens_.resize(layerNames_.size());
@@ -243,9 +236,7 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
       colorIndex_ = 9;  // slot 9 is always empty: no colour pen until a LINE names one
       return;
     }
-    default:
-      StepCoordinate(cursor, code);
-      return;
+    default: StepCoordinate(cursor, code); return;
   }
 }
 
@@ -265,13 +256,12 @@ void EntityRecognizer::StepText(DrawingCursor& cursor, int code) {
     case 0:
       state_ = RecognizerState::Idle;
       alignPointFlag_ = false;
-      writer_.WriteTextRecord(textHead_, x1_, y1_, textHeight_,
-                              static_cast<std::int16_t>(rotationBits_ | horizontalBits_ | verticalBits_));
+      writer_.WriteTextRecord(
+          textHead_, x1_, y1_, textHeight_,
+          static_cast<std::int16_t>(rotationBits_ | horizontalBits_ | verticalBits_));
       Written(cursor);
       return;
-    default:
-      StepCoordinate(cursor, code);
-      return;
+    default: StepCoordinate(cursor, code); return;
   }
   cursor.AdvanceWindow();
 }
@@ -309,9 +299,7 @@ void EntityRecognizer::StepLine(DrawingCursor& cursor, int code) {
       state_ = RecognizerState::Idle;
       Written(cursor);
       return;
-    default:
-      StepCoordinate(cursor, code);
-      return;
+    default: StepCoordinate(cursor, code); return;
   }
   cursor.AdvanceWindow();
 }
@@ -332,9 +320,7 @@ void EntityRecognizer::StepArc(DrawingCursor& cursor, int code) {
         Written(cursor);
       }
       return;
-    default:
-      StepCoordinate(cursor, code);
-      return;
+    default: StepCoordinate(cursor, code); return;
   }
   cursor.AdvanceWindow();
 }
@@ -350,9 +336,7 @@ void EntityRecognizer::StepCircle(DrawingCursor& cursor, int code) {
       writer_.WriteCircleRecord(x1_, y1_, radius_);
       Written(cursor);
       return;
-    default:
-      StepCoordinate(cursor, code);
-      return;
+    default: StepCoordinate(cursor, code); return;
   }
 }
 

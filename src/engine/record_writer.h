@@ -16,8 +16,8 @@ class RecordWriter {
   explicit RecordWriter(RecordSink& sink) : sink_(sink) {}
 
   // head x y height flags; head is "Text " and the text in double quotes.
-  void WriteTextRecord(std::string_view head, std::int32_t x, std::int32_t y,
-                       std::int32_t height, std::int16_t flags);
+  void WriteTextRecord(std::string_view head, std::int32_t x, std::int32_t y, std::int32_t height,
+                       std::int16_t flags);
   // Line x1 y1 x2 y2, then the pen code (or nothing).
   void WriteLineRecord(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                        std::string_view pen);

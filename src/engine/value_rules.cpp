@@ -146,7 +146,8 @@ std::size_t NumberTextInto(double x, char* out) noexcept {
     return 1;
   }
   // %g with 15 digits: exponent form below 1E-4 and from 1E15 on, trailing zeros dropped.
-  const auto result = std::to_chars(out, out + kNumberTextCapacity, x, std::chars_format::general, 15);
+  const auto result =
+      std::to_chars(out, out + kNumberTextCapacity, x, std::chars_format::general, 15);
   return static_cast<std::size_t>(result.ptr - out);
 }
 

@@ -31,8 +31,8 @@ struct PresetsLoad {
   std::array<Preset, 4> presets;
   // The whole trimmed, decoded line last read for each key; kept after a later read failure.
   std::array<std::optional<std::string>, 4> tooltips;
-  bool loaded = false;   // false: the file could not be read and every preset is 11 empty fields
-  std::string failure;   // why not, when not
+  bool loaded = false;  // false: the file could not be read and every preset is 11 empty fields
+  std::string failure;  // why not, when not
 
   const Preset& preset(PresetKey key) const { return presets[static_cast<std::size_t>(key)]; }
 };

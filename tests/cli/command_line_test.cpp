@@ -147,8 +147,9 @@ TEST_F(CommandLine, ScaledOverflowIsReported) {
   const std::string dxf = Write("big.dxf", "0\nCIRCLE\n8\n0\n10\n3000000\n0\nEOF\n");
   const auto result = Convert({"--settings", settings_, dxf});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ConvertErr\n" + dxf +
-                            ":6: value 3000000 of group 10 does not fit in 32 bits after scaling\n");
+  EXPECT_EQ(result.err,
+            "ConvertErr\n" + dxf +
+                ":6: value 3000000 of group 10 does not fit in 32 bits after scaling\n");
 }
 
 TEST_F(CommandLine, SetUpFailuresWriteNothing) {
@@ -193,14 +194,14 @@ TEST_F(CommandLine, UnreadableSettingsWarnAndConvertWithoutPens) {
   EXPECT_EQ(result.exitStatus, 0);
   // No pen table: the LINE keeps its layer's linetype pen (solid), not the colour's dotted one.
   EXPECT_EQ(result.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
-  EXPECT_EQ(FirstLine(result.err).rfind("plenvo-convert: warning: cannot read the settings file", 0),
-            0u)
+  EXPECT_EQ(
+      FirstLine(result.err).rfind("plenvo-convert: warning: cannot read the settings file", 0), 0u)
       << result.err;
 }
 
 TEST_F(CommandLine, FailureComesFirstAndWarningsAfter) {
-  const auto result =
-      Convert({"--settings", (dir_ / "missing.ini").string(), Write("cut.dxf", "0\nLINE\n8\n0\n10\n1")});
+  const auto result = Convert(
+      {"--settings", (dir_ / "missing.ini").string(), Write("cut.dxf", "0\nLINE\n8\n0\n10\n1")});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(FirstLine(result.err), "ConvertErr");
   EXPECT_NE(result.err.find("warning: cannot read the settings file"), std::string::npos);
@@ -214,7 +215,8 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   const auto result = Convert({"--settings", settings_, dxf});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("R12"), std::string::npos);
 }
 
@@ -225,8 +227,8 @@ TEST_F(CommandLine, UnwritableStandardOutputFails) {
   EXPECT_EQ(FirstLine(full.err), "ConvertErr");
   EXPECT_NE(full.err.find("cannot write the records"), std::string::npos) << full.err;
 
-  const auto pipe = testing::RunProcessIntoClosedPipe(PLENVO_CONVERT_EXE,
-                                                     {"--settings", settings_, Write("b.dxf", kDrawing)});
+  const auto pipe = testing::RunProcessIntoClosedPipe(
+      PLENVO_CONVERT_EXE, {"--settings", settings_, Write("b.dxf", kDrawing)});
   EXPECT_EQ(pipe.exitStatus, 1) << "a closed pipe must be a failed write, not a signal";
   EXPECT_EQ(FirstLine(pipe.err), "ConvertErr");
 }

@@ -35,7 +35,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   // The child starts with SIGPIPE at its default, whatever the test runner does with it, so the
   // program's own handling is what is tested.
   posix_spawnattr_t attributes;
@@ -46,7 +47,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
@@ -69,7 +71,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   const auto errPath = TempName(".err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   ProcessResult result;
   result.exitStatus = Spawn(program, arguments, actions, errPath);
   if (stdoutPath.empty()) result.out = TakeFile(outPath);

@@ -88,9 +88,8 @@ class ConversionRun : public ::testing::Test {
  protected:
   void SetUp() override {
     programDir_ = fs::temp_directory_path() /
-                  ("plenvo-run-" + std::string(::testing::UnitTest::GetInstance()
-                                                   ->current_test_info()
-                                                   ->name()));
+                  ("plenvo-run-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(programDir_);
     fs::create_directories(programDir_);
   }
@@ -112,8 +111,8 @@ class ConversionRun : public ::testing::Test {
 
 const std::string kTwoRecords =
     "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"  // lines 0-11
-    "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.5\n"       // lines 12-21
-    "0\nEOF\n";                                       // lines 22-23
+    "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.5\n"     // lines 12-21
+    "0\nEOF\n";                                    // lines 22-23
 
 TEST_F(ConversionRun, SuccessfulRunUsesTheWindowInOrder) {
   RecordingEnvironment environment(programDir_);
@@ -121,10 +120,14 @@ TEST_F(ConversionRun, SuccessfulRunUsesTheWindowInOrder) {
   const auto outcome = Run(environment, "a.dxf");
   ASSERT_TRUE(outcome.succeeded) << outcome.reason;
   const std::vector<std::string> expected = {
-      "clear clipboard", "pointer 14",
+      "clear clipboard",
+      "pointer 14",
       "open drawing /DRAWINGS/A.DXF",  // counting pass
       "open drawing /DRAWINGS/A.DXF",  // the pass that converts
-      "open record file", "pointer 11", "min 0", "max 24",
+      "open record file",
+      "pointer 11",
+      "min 0",
+      "max 24",
       "value 13",  // the LINE closes when its group 0 (line 12) and the next name are in view
       "value 23",  // the CIRCLE likewise
       "hand off"};
@@ -171,7 +174,8 @@ TEST_F(ConversionRun, SetUpFailuresTakeTheCommonTail) {
     EXPECT_EQ(outcome.reason, c.reason);
     ASSERT_GE(environment.calls.size(), 3u);
     const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"pointer 0", "clear clipboard", "message ConvertErr"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"pointer 0", "clear clipboard", "message ConvertErr"}));
     EXPECT_FALSE(fs::exists(RecordFile())) << "set-up failed before the record file was opened";
   }
 }
