@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -50,7 +51,7 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
       {".5", 0.5},
       {"5.", 5},
       {"-.5", -0.5},
-      {"1e", 1},       // an exponent letter without digits is not part of the number
+      {"1e", 1},  // an exponent letter without digits is not part of the number
       {"1e+", 1},
       {"1.5E3.2", 1500},
       {"-", 0},
@@ -60,7 +61,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAndIgnoresTheRest) {
       {"- 5", 0},
       {"0x1A", 0},
       {"007", 7},
-      {"1e-400", 0},   // too small for a double
+      {"1e-400", 0},       // too small for a double
+      {"1e-310", 1e-310},  // subnormal, still a double
       {"-1e-400", 0},
       {"0.000001e-320", 0},
       {"123456789012345678901234567890", 123456789012345678901234567890.0},
@@ -82,9 +84,9 @@ TEST(LeadingNumber, GivesAnInfinityForANumberTooLargeForADouble) {
 
 TEST(StrictNumber, AcceptsAWholeNumberWithBlanksAround) {
   const NumberCase cases[] = {
-      {"10", 10},       {"-0.25", -0.25}, {"1.5E3", 1500}, {"2e-2", 0.02},
-      {" 12 ", 12},     {"\t12\t", 12},   {"+3", 3},       {".5", 0.5},
-      {"5.", 5},        {"-0", 0},        {"1e-400", 0},   {"1.001", 1.001},
+      {"10", 10},   {"-0.25", -0.25}, {"1.5E3", 1500}, {"2e-2", 0.02},
+      {" 12 ", 12}, {"\t12\t", 12},   {"+3", 3},       {".5", 0.5},
+      {"5.", 5},    {"-0", 0},        {"1e-400", 0},   {"1.001", 1.001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -94,8 +96,8 @@ TEST(StrictNumber, AcceptsAWholeNumberWithBlanksAround) {
 
 TEST(StrictNumber, RefusesEverythingElse) {
   const std::string_view cases[] = {
-      "", " ", "abc", "12abc", "12,5", "1 2", "1e", "1e+", "-", ".", "+", "e5",
-      "--1", "1..2", "0x10", "1e400", "-1e400",
+      "",  " ", "abc", "12abc", "12,5", "1 2",  "1e",    "1e+",    "-",
+      ".", "+", "e5",  "--1",   "1..2", "0x10", "1e400", "-1e400",
   };
   for (const auto text : cases) {
     SCOPED_TRACE(std::string(text));
@@ -108,8 +110,18 @@ TEST(RoundHalfEven, TiesGoToEven) {
     double x;
     std::int32_t expected;
   } cases[] = {
-      {2.5, 2},   {3.5, 4},   {-2.5, -2}, {-0.5, 0},  {0.5, 0},  {1.5, 2},
-      {2.4, 2},   {2.6, 3},   {-2.6, -3}, {-1.5, -2}, {7.0, 7},  {0.0, 0},
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {-0.5, 0},
+      {0.5, 0},
+      {1.5, 2},
+      {2.4, 2},
+      {2.6, 3},
+      {-2.6, -3},
+      {-1.5, -2},
+      {7.0, 7},
+      {0.0, 0},
       {2147483647.4, 2147483647},
       {2147483646.5, 2147483646},
       {-2147483648.5, -2147483648},  // the even neighbour is still in range
@@ -122,8 +134,8 @@ TEST(RoundHalfEven, TiesGoToEven) {
 
 TEST(RoundHalfEven, FailsOutsideThe32BitRange) {
   const double cases[] = {
-      2147483647.5, 2147483648.0, -2147483648.6, -2147483649.0, 1e300, kInfinity,
-      -kInfinity,   std::numeric_limits<double>::quiet_NaN(),
+      2147483647.5, 2147483648.0, -2147483648.6, -2147483649.0,
+      1e300,        kInfinity,    -kInfinity,    std::numeric_limits<double>::quiet_NaN(),
   };
   for (const double x : cases) {
     SCOPED_TRACE(x);
@@ -221,8 +233,8 @@ TEST(ScaledFloorAndRound, GoThroughFifteenDigitsBeforeRounding) {
       {"0.0035", 1000.0f, 3, 4},
       {"-0.0025", 1000.0f, -3, -2},
       {"-0.0005", 1000.0f, -1, 0},
-      {"12.5", 0.1f, 1, 1},  // the float 0.1 is a little larger than a tenth
-      {"10", 25.4f, 253, 253},
+      {"12.5", 0.1f, 1, 1},     // the float 0.1 is a little larger than a tenth
+      {"10", 25.4f, 253, 254},  // 25.4 in single precision is a little below 25.4
       {" 1.5 ", 1000.0f, 1500, 1500},
       {"0", 1000.0f, 0, 0},
       {"2147483.647", 1000.0f, 2147483647, 2147483647},
@@ -240,14 +252,10 @@ TEST(ScaledFloorAndRound, FailLikeStrictNumberAndRoundHalfEven) {
     std::string_view text;
     ValueFault fault;
   } cases[] = {
-      {"abc", ValueFault::NotANumber},
-      {"", ValueFault::NotANumber},
-      {"1.5mm", ValueFault::NotANumber},
-      {"1e400", ValueFault::NotANumber},
-      {"3000000", ValueFault::OutOfRange},
-      {"-3000000", ValueFault::OutOfRange},
-      {"2147483.648", ValueFault::OutOfRange},
-      {"1e300", ValueFault::OutOfRange},
+      {"abc", ValueFault::NotANumber},         {"", ValueFault::NotANumber},
+      {"1.5mm", ValueFault::NotANumber},       {"1e400", ValueFault::NotANumber},
+      {"3000000", ValueFault::OutOfRange},     {"-3000000", ValueFault::OutOfRange},
+      {"2147483.648", ValueFault::OutOfRange}, {"1e300", ValueFault::OutOfRange},
       {"1e306", ValueFault::OutOfRange},  // the product overflows the double
   };
   for (const auto& c : cases) {
@@ -263,9 +271,9 @@ TEST(EqualsUpperCased, UpperCasesOnlyTheText) {
     std::string_view word;
     bool expected;
   } cases[] = {
-      {"LINE", "LINE", true},    {"line", "LINE", true},   {"LiNe", "LINE", true},
-      {"LINES", "LINE", false},  {"LIN", "LINE", false},   {"", "", true},
-      {"", "LINE", false},       {"L1NE", "LINE", false},  {"circle", "CIRCLE", true},
+      {"LINE", "LINE", true},   {"line", "LINE", true},  {"LiNe", "LINE", true},
+      {"LINES", "LINE", false}, {"LIN", "LINE", false},  {"", "", true},
+      {"", "LINE", false},      {"L1NE", "LINE", false}, {"circle", "CIRCLE", true},
       {"\xe4", "\xc4", false},  // only a to z are upper-cased
   };
   for (const auto& c : cases) {
@@ -287,7 +295,10 @@ TEST(TrimSpaces, RemovesOnlySpacesAtBothEnds) {
       {"   ", ""},
       {"", ""},
       {"a b", "a b"},
-      {"\xe3\x80\x80" "10", "\xe3\x80\x80" "10"},  // an ideographic space stays
+      {"\xe3\x80\x80"
+       "10",
+       "\xe3\x80\x80"
+       "10"},  // an ideographic space stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
@@ -338,6 +349,7 @@ class CommaLocaleScope {
   CommaLocaleScope() : previous_(std::locale()) {
     try {
       std::locale::global(std::locale("de_DE.UTF-8"));
+      named_ = true;
     } catch (const std::runtime_error&) {
       std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     }
@@ -345,14 +357,20 @@ class CommaLocaleScope {
   ~CommaLocaleScope() { std::locale::global(previous_); }
   CommaLocaleScope(const CommaLocaleScope&) = delete;
   CommaLocaleScope& operator=(const CommaLocaleScope&) = delete;
+  bool named() const { return named_; }
 
  private:
   std::locale previous_;
+  bool named_ = false;
 };
 
 TEST(ValueRules, IgnoreACommaDecimalLocale) {
   const CommaLocaleScope scope;
   ASSERT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), ',');
+  if (scope.named()) {
+    // The named locale reaches the C library too, where strtod and printf would follow it.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  }
 
   EXPECT_EQ(LeadingNumber("1.5E3"), 1500);
   EXPECT_EQ(LeadingNumber("12,5"), 12);

@@ -1,0 +1,274 @@
+#include "settings/presets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/line_reader.h"
+#include "text/text_file_error.h"
+
+namespace plenvo {
+namespace {
+
+const Preset kElevenEmpty(kPresetFieldCount, std::string());
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+CodePage Cp932() {
+  const std::optional<CodePage> page = CodePage::Named("CP932");
+  if (!page) throw std::runtime_error("CP932 is not available");
+  return *page;
+}
+
+PresetsLoad ReadBytes(std::string_view bytes) {
+  LineReader reader(MemoryBytes(bytes));
+  return ReadPresets(reader, Cp932());
+}
+
+std::size_t Index(PresetKey key) { return static_cast<std::size_t>(key); }
+
+// Exactly one key holds the line (or none, without a key); the others stay without fields
+// and without a tooltip.
+void ExpectOnlyKeyHolds(const PresetsLoad& load, std::optional<PresetKey> key,
+                        const std::string& line, const Preset& fields) {
+  for (const PresetKey other : kPresetKeys) {
+    SCOPED_TRACE(std::string(PresetKeyName(other)));
+    if (key == other) {
+      EXPECT_EQ(load.tooltips[Index(other)], line);
+      EXPECT_EQ(load.preset(other), fields);
+    } else {
+      EXPECT_EQ(load.tooltips[Index(other)], std::nullopt);
+      EXPECT_TRUE(load.preset(other).empty());
+    }
+  }
+}
+
+TEST(PresetsTest, LoadsTheSettingsFile) {
+  const std::filesystem::path path =
+      std::filesystem::path(PLENVO_TEST_DATA_DIR) / "settings" / "plenvo.ini";
+  const PresetsLoad load = LoadPresets(path.native(), Cp932());
+  ASSERT_TRUE(load.loaded) << load.failure;
+
+  EXPECT_EQ(load.preset(PresetKey::OrCAD),
+            (Preset{"OrCAD", "ワイヤ", "バス", "実線", "点線", "破線", "１点鎖線", "２点鎖線",
+                    "実線", "カラー", "1000"}));
+  EXPECT_EQ(load.tooltips[Index(PresetKey::OrCAD)],
+            "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000");
+  EXPECT_EQ(load.preset(PresetKey::User1), (Preset{"User1", "実線", "実線", "実線", "実線", "実線",
+                                                   "実線", "実線", "実線", "レイヤ", "25.4"}));
+  // Spaces beside the colons stay, and the colon at the end adds an empty field.
+  EXPECT_EQ(load.preset(PresetKey::User2),
+            (Preset{"User2 ", " 点線 ", "破線", "", "", "", "", "", "", " カラー ", "500", ""}));
+  EXPECT_EQ(load.tooltips[Index(PresetKey::User2)], "User2 : 点線 :破線::::::: カラー :500:");
+  // No line for this key in the file.
+  EXPECT_TRUE(load.preset(PresetKey::User3).empty());
+  EXPECT_EQ(load.tooltips[Index(PresetKey::User3)], std::nullopt);
+}
+
+TEST(PresetsTest, LineIsTrimmedOfSpacesOnly) {
+  struct Row {
+    std::string bytes;
+    std::string line;
+    Preset fields;
+  };
+  const Row rows[] = {
+      {"   OrCAD:a : b :c   ", "OrCAD:a : b :c", {"OrCAD", "a ", " b ", "c"}},
+      // The ideographic space and the tab are no spaces here.
+      {"OrCAD:x\x81\x40", "OrCAD:x　", {"OrCAD", "x　"}},
+      {"\x81\x40OrCAD:x", "　OrCAD:x", {"　OrCAD", "x"}},
+      {"\tOrCAD:x\t ", "\tOrCAD:x\t", {"\tOrCAD", "x\t"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const PresetsLoad load = ReadBytes(row.bytes + "\r\n");
+    EXPECT_TRUE(load.loaded);
+    ExpectOnlyKeyHolds(load, PresetKey::OrCAD, row.line, row.fields);
+  }
+}
+
+TEST(PresetsTest, FirstKeyOfTheSearchOrderDecides) {
+  struct Row {
+    std::string bytes;
+    std::optional<PresetKey> key;
+    Preset fields;
+  };
+  const Row rows[] = {
+      {"User3:a:OrCAD", PresetKey::OrCAD, {"User3", "a", "OrCAD"}},
+      {"User2 User1", PresetKey::User1, {"User2 User1"}},
+      {"User3:User2", PresetKey::User2, {"User3", "User2"}},
+      {"User12:a", PresetKey::User1, {"User12", "a"}},
+      {"note about User3", PresetKey::User3, {"note about User3"}},
+      {"orcad:a:b", std::nullopt, {}},
+      {"USER1:a", std::nullopt, {}},
+      {"User 1:a", std::nullopt, {}},
+      {"User4:a", std::nullopt, {}},
+      // The raw bytes contain "User1" and "OrCAD", but the U and O are trail bytes of
+      // katakana, so the decoded lines hold no key.
+      {"\x83\x55ser1:a", std::nullopt, {}},
+      {"\x83\x4FrCAD:a", std::nullopt, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    const PresetsLoad load = ReadBytes(row.bytes + "\r\n");
+    EXPECT_TRUE(load.loaded);
+    ExpectOnlyKeyHolds(load, row.key, row.bytes, row.fields);
+  }
+}
+
+TEST(PresetsTest, MixedKeyLineLeavesTheOtherKeysPresetAlone) {
+  const PresetsLoad load = ReadBytes("User3:kept\r\nUser3:a:OrCAD\r\n");
+  EXPECT_EQ(load.preset(PresetKey::User3), (Preset{"User3", "kept"}));
+  EXPECT_EQ(load.tooltips[Index(PresetKey::User3)], "User3:kept");
+  EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"User3", "a", "OrCAD"}));
+}
+
+TEST(PresetsTest, FieldsAreSplitAtEveryColon) {
+  struct Row {
+    std::string line;
+    Preset fields;
+  };
+  const Row rows[] = {
+      {"OrCAD", {"OrCAD"}},
+      {"OrCAD:", {"OrCAD", ""}},
+      {"OrCAD::", {"OrCAD", "", ""}},
+      {":OrCAD", {"", "OrCAD"}},
+      {"OrCAD:a::b:", {"OrCAD", "a", "", "b", ""}},
+      {"OrCAD::::::::::", Preset{"OrCAD", "", "", "", "", "", "", "", "", "", ""}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const PresetsLoad load = ReadBytes(row.line + "\r\n");
+    ExpectOnlyKeyHolds(load, PresetKey::OrCAD, row.line, row.fields);
+  }
+}
+
+TEST(PresetsTest, LaterLineForTheSameKeyWins) {
+  const PresetsLoad load = ReadBytes(
+      "User1:a:b:c:d:e:f:g:h:i:j\r\n"
+      "OrCAD:x\r\n"
+      "User1:z\r\n"
+      "a note\r\n");
+  EXPECT_TRUE(load.loaded);
+  EXPECT_EQ(load.preset(PresetKey::User1), (Preset{"User1", "z"}));
+  EXPECT_EQ(load.tooltips[Index(PresetKey::User1)], "User1:z");
+  EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"OrCAD", "x"}));
+}
+
+TEST(PresetsTest, EveryLineBreakEndsALine) {
+  // A lone CR or LF ends a line, and the last line needs no break.
+  const PresetsLoad load = ReadBytes("OrCAD:a\rUser1:b\nUser2:c\r\nUser3:d");
+  EXPECT_TRUE(load.loaded);
+  EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"OrCAD", "a"}));
+  EXPECT_EQ(load.preset(PresetKey::User1), (Preset{"User1", "b"}));
+  EXPECT_EQ(load.preset(PresetKey::User2), (Preset{"User2", "c"}));
+  EXPECT_EQ(load.preset(PresetKey::User3), (Preset{"User3", "d"}));
+}
+
+TEST(PresetsTest, EmptyFileLoadsWithoutFieldsOrTooltips) {
+  for (const std::string bytes : {"", "\r\n\r\n", "notes only\r\n"}) {
+    SCOPED_TRACE(bytes);
+    const PresetsLoad load = ReadBytes(bytes);
+    EXPECT_TRUE(load.loaded);
+    ExpectOnlyKeyHolds(load, std::nullopt, "", {});
+  }
+}
+
+TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
+  // The lead byte before the CR LF must not swallow the break or the next line.
+  const PresetsLoad load = ReadBytes("OrCAD:\xFF:\x8E\xC0\x90\xFC\r\nUser1:x\x82\r\nUser2:y\r\n");
+  ASSERT_TRUE(load.loaded) << load.failure;
+  const std::string r = kReplacement;
+  EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"OrCAD", r, "実線"}));
+  EXPECT_EQ(load.preset(PresetKey::User1), (Preset{"User1", "x" + r}));
+  EXPECT_EQ(load.tooltips[Index(PresetKey::User1)], "User1:x" + r);
+  EXPECT_EQ(load.preset(PresetKey::User2), (Preset{"User2", "y"}));
+}
+
+class PresetsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("plenvo-presets-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PresetsFileTest, UnreadableFileGivesElevenEmptyFieldsEverywhere) {
+  for (const std::filesystem::path& path : {dir_ / "PLENVO.INI", dir_}) {
+    SCOPED_TRACE(path.string());
+    const PresetsLoad load = LoadPresets(path.native(), Cp932());
+    EXPECT_FALSE(load.loaded);
+    EXPECT_FALSE(load.failure.empty());
+    for (const PresetKey key : kPresetKeys) {
+      SCOPED_TRACE(std::string(PresetKeyName(key)));
+      EXPECT_EQ(load.preset(key), kElevenEmpty);
+      EXPECT_EQ(load.tooltips[Index(key)], std::nullopt);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "PLENVO.INI"));
+}
+
+// Gives its bytes, in pieces of at most the asked size, then fails like a lost device.
+class FailingAfterBytes final : public ByteSource {
+ public:
+  explicit FailingAfterBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (offset_ == bytes_.size()) throw TextFileError("Input/output error");
+    const std::size_t n = std::min(size, bytes_.size() - offset_);
+    std::memcpy(buffer, bytes_.data() + offset_, n);
+    offset_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t offset_ = 0;
+};
+
+TEST(PresetsTest, ReadFailureKeepsTooltipsButEmptiesEveryPreset) {
+  struct Row {
+    std::string bytes;
+    std::optional<std::string> orcadTooltip;
+    std::optional<std::string> user2Tooltip;
+  };
+  const Row rows[] = {
+      {"OrCAD:a:b\r\nnote\r\nUser2:c\r\n", "OrCAD:a:b", "User2:c"},
+      // The failure comes inside the second preset line: it never counts as read.
+      {"OrCAD:a:b\r\nUser2:c", "OrCAD:a:b", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{5}, LineReader::kDefaultChunkSize}) {
+      SCOPED_TRACE(row.bytes + " chunk " + std::to_string(chunk));
+      LineReader reader(std::make_unique<FailingAfterBytes>(row.bytes), chunk);
+      const PresetsLoad load = ReadPresets(reader, Cp932());
+      EXPECT_FALSE(load.loaded);
+      EXPECT_FALSE(load.failure.empty());
+      EXPECT_EQ(load.tooltips[Index(PresetKey::OrCAD)], row.orcadTooltip);
+      EXPECT_EQ(load.tooltips[Index(PresetKey::User2)], row.user2Tooltip);
+      EXPECT_EQ(load.tooltips[Index(PresetKey::User1)], std::nullopt);
+      EXPECT_EQ(load.tooltips[Index(PresetKey::User3)], std::nullopt);
+      for (const PresetKey key : kPresetKeys) {
+        SCOPED_TRACE(std::string(PresetKeyName(key)));
+        EXPECT_EQ(load.preset(key), kElevenEmpty);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plenvo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace plenvo {
@@ -52,12 +53,12 @@ TEST(CodePageTest, BytesThatDoNotDecodeBecomeReplacementAndTheRestDecodes) {
   const CodePage page = Cp932();
   const std::string r = kReplacement;
   const DecodeCase cases[] = {
-      {"\x82", r},                       // a lead byte at the very end
+      {"\x82", r},  // a lead byte at the very end
       {"A\x82", "A" + r},
-      {"\x81\x20", r + " "},             // a lead byte before a byte that cannot trail
+      {"\x81\x20", r + " "},  // a lead byte before a byte that cannot trail
       {"\x81\x20\x82\x50", r + " １"},
       {"\xFF", r},
-      {"\xFF" "A\xFF", r + "A" + r},
+      {std::string("\xFF") + "A\xFF", r + "A" + r},
       {"\x8E\xC0\xFF\x90\xFC", "実" + r + "線"},
   };
   for (const DecodeCase& row : cases) {
@@ -91,7 +92,7 @@ TEST(CodePageTest, NamedPages) {
   utf8.reset();
   EXPECT_EQ(copy.name(), "UTF-8");
   EXPECT_EQ(copy.ToUtf8("実線 a"), "実線 a");
-  EXPECT_EQ(copy.ToUtf8("a\xFF" "b"), std::string("a") + kReplacement + "b");
+  EXPECT_EQ(copy.ToUtf8(std::string("a\xFF") + "b"), std::string("a") + kReplacement + "b");
 }
 
 #ifndef _WIN32

@@ -36,12 +36,11 @@ TEST(FilePathsTest, JoinDirectoryAndName) {
 
 TEST(FilePathsTest, JoinsWideStrings) {
   // Windows paths are wide; the same rule must hold for them.
-  EXPECT_EQ(JoinDirectoryAndName(std::wstring(L"C:\\"), std::wstring(L"A.DXF"),
-                                 PathStyle::Windows),
+  EXPECT_EQ(JoinDirectoryAndName(std::wstring(L"C:\\"), std::wstring(L"A.DXF"), PathStyle::Windows),
             L"C:\\A.DXF");
-  EXPECT_EQ(JoinDirectoryAndName(std::wstring(L"C:\\Tools"), std::wstring(L"x"),
-                                 PathStyle::Windows),
-            L"C:\\Tools\\x");
+  EXPECT_EQ(
+      JoinDirectoryAndName(std::wstring(L"C:\\Tools"), std::wstring(L"x"), PathStyle::Windows),
+      L"C:\\Tools\\x");
 }
 
 }  // namespace

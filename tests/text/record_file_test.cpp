@@ -52,7 +52,8 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
   std::vector<std::string> lines;
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
-    lines.push_back("A " + std::to_string(i) + " 0 360 " + std::string(static_cast<std::size_t>(i % 13), ' '));
+    lines.push_back("A " + std::to_string(i) + " 0 360 " +
+                    std::string(static_cast<std::size_t>(i % 13), ' '));
     expected += lines.back() + "\r\n";
   }
   auto writer = RecordFileWriter::Create(path);
