@@ -85,9 +85,16 @@ int Convert(const CommandLine& line) {
   if (!outcome.succeeded) {
     const PathString& subject =
         outcome.subject == FailureSubject::Settings ? settingsPath : line.drawing;
-    std::string where = PathForMessage(subject);
-    if (outcome.stage == FailureStage::Loop) where += ":" + std::to_string(outcome.line);
-    PrintError("ConvertErr\n" + where + ": " + outcome.reason + "\n");
+    std::string report = "ConvertErr\n";
+    report += PathForMessage(subject);
+    if (outcome.stage == FailureStage::Loop) {
+      report += ':';
+      report += std::to_string(outcome.line);
+    }
+    report += ": ";
+    report += outcome.reason;
+    report += '\n';
+    PrintError(report);
     status = kExitFailed;
   }
   for (const auto& warning : warnings) PrintError(warning);
