@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/temp_directory.h"
 
 namespace plenvo {
 namespace {
@@ -62,11 +63,6 @@ class CommandLine : public ::testing::Test {
   std::string settings_;
 };
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(CommandLine, ConvertsToStandardOutput) {
   const auto result = Convert({"--settings", settings_, Write("a.dxf", kDrawing)});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -81,7 +77,7 @@ TEST_F(CommandLine, OutputFileGetsTheSameBytesAndStandardOutputNothing) {
       Convert({"--settings", settings_, "--output", output.string(), Write("a.dxf", kDrawing)});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(ReadBytes(output), kDrawingRecords);
+  EXPECT_EQ(testing::ReadFileBytes(output), kDrawingRecords);
 }
 
 TEST_F(CommandLine, UsageErrorsExitTwoWithUsage) {
@@ -112,7 +108,7 @@ TEST_F(CommandLine, OutputThatIsAnInputLeavesTheInputAlone) {
   const std::string dxf = Write("a.dxf", kDrawing);
   const auto result = Convert({"--settings", settings_, "--output", dxf, dxf});
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(ReadBytes(dxf), kDrawing);
+  EXPECT_EQ(testing::ReadFileBytes(dxf), kDrawing);
 }
 
 TEST_F(CommandLine, HelpAndVersion) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/temp_directory.h"
 
 namespace plenvo {
 namespace {
@@ -48,11 +49,6 @@ std::vector<GoldenCase> LoadCases() {
   return cases;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The first record line that differs, for a readable failure.
 std::string FirstDifference(const std::string& got, const std::string& want) {
   std::istringstream a(got), b(want);
@@ -76,7 +72,7 @@ TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
       c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
   const auto result = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
                                                       (kGoldens / (c.name + ".dxf")).string()});
-  const std::string expected = ReadBytes(kGoldens / (c.name + ".expected"));
+  const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
   EXPECT_EQ(result.out, expected) << FirstDifference(result.out, expected);
   if (c.converts) {
     EXPECT_EQ(result.exitStatus, 0) << result.err;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
 #include "text/text_file_error.h"
@@ -57,14 +58,9 @@ class RecordingEnvironment : public RunEnvironment {
   }
   void HandOffRecords(const PathString& path, PathString& currentPath) override {
     calls.push_back("hand off");
-    handedOff = ReadFile(path);
+    handedOff = testing::ReadFileBytes(path);
     if (failHandOff) throw TextFileError("the clipboard is held by another program");
     currentPath.clear();
-  }
-
-  static std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   std::map<PathString, std::string> drawings;
@@ -200,7 +196,7 @@ TEST_F(ConversionRun, LoopFailureLeavesEarlierRecordsInAClosedRecordFile) {
   EXPECT_EQ(outcome.line, 30);  // the value line of group 10
   EXPECT_EQ(outcome.reason, "value \"x\" of group 10 is not a number");
   EXPECT_EQ(OpenDescriptors(), descriptorsBefore) << "every file is released";
-  EXPECT_EQ(RecordingEnvironment::ReadFile(RecordFile()),
+  EXPECT_EQ(testing::ReadFileBytes(RecordFile()),
             "Line 1000 2000 3000 4000\r\nArc 1000 1000 500 0 0 8 1 0 0\r\n");
   EXPECT_EQ(members_.currentPath, "/DRAWINGS/BAD.DXF") << "a failure keeps the path";
   const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());

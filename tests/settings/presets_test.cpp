@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/temp_directory.h"
 #include "text/line_reader.h"
 #include "text/text_file_error.h"
 
@@ -194,17 +195,8 @@ TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
 
 class PresetsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plenvo-presets-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path dir_;
+  testing::TempDirectory temp_{"plenvo-presets"};
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(PresetsFileTest, UnreadableFileGivesElevenEmptyFieldsEverywhere) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "text/text_file_error.h"
 
 namespace plenvo {
@@ -180,17 +181,8 @@ TEST(LineReaderTest, SourceFailurePassesToTheCaller) {
 
 class LineReaderFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plenvo-line-reader-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path dir_;
+  testing::TempDirectory temp_{"plenvo-line-reader"};
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(LineReaderFileTest, ReadsTheLinesOfAFile) {

@@ -10,30 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "text/line_reader.h"
 #include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("plenvo-record-file-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::filesystem::path dir_;
+  testing::TempDirectory temp_{"plenvo-record-file"};
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(RecordFileTest, LinesEndInCrLfAndKeepTheirBytes) {
@@ -43,7 +30,8 @@ TEST_F(RecordFileTest, LinesEndInCrLfAndKeepTheirBytes) {
   writer->WriteLine("");
   writer->WriteLine("T \"\x8E\xC0\x90\xFC  x\"");
   writer->Close();
-  EXPECT_EQ(FileBytes(path), "L 10 20 30 40 8 1 0 0\r\n\r\nT \"\x8E\xC0\x90\xFC  x\"\r\n");
+  EXPECT_EQ(testing::ReadFileBytes(path),
+            "L 10 20 30 40 8 1 0 0\r\n\r\nT \"\x8E\xC0\x90\xFC  x\"\r\n");
 }
 
 TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
@@ -59,7 +47,7 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
   auto writer = RecordFileWriter::Create(path);
   for (const auto& line : lines) writer->WriteLine(line);
   writer->Close();
-  EXPECT_EQ(FileBytes(path), expected);
+  EXPECT_EQ(testing::ReadFileBytes(path), expected);
 
   LineReader reader(OpenFileBytes(path));
   std::vector<std::string> readBack;
@@ -75,12 +63,12 @@ TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
   }
   auto writer = RecordFileWriter::Create(path);
   writer->Close();
-  EXPECT_EQ(FileBytes(path), "");
+  EXPECT_EQ(testing::ReadFileBytes(path), "");
 
   auto again = RecordFileWriter::Create(path);
   again->WriteLine("x");
   again->Close();
-  EXPECT_EQ(FileBytes(path), "x\r\n");
+  EXPECT_EQ(testing::ReadFileBytes(path), "x\r\n");
 }
 
 TEST_F(RecordFileTest, SecondCloseDoesNothing) {
@@ -90,7 +78,7 @@ TEST_F(RecordFileTest, SecondCloseDoesNothing) {
   writer->Close();
   EXPECT_NO_THROW(writer->Close());
   writer.reset();
-  EXPECT_EQ(FileBytes(path), "a\r\n");
+  EXPECT_EQ(testing::ReadFileBytes(path), "a\r\n");
 }
 
 TEST_F(RecordFileTest, CreateUnderAMissingDirectoryFails) {
