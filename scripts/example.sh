@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF
-build-release/src/plenvo-convert --settings examples/plenvo.ini --preset OrCAD \
+build-release/bin/plenvo-convert --settings examples/plenvo.ini --preset OrCAD \
   --output build-release/sample.qvd examples/sample.dxf
 echo "Records written to build-release/sample.qvd (CP932, CR LF); as UTF-8:"
 iconv -f CP932 -t UTF-8 build-release/sample.qvd | tr -d '\r'
