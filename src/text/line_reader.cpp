@@ -37,6 +37,7 @@ class HeldBytes final : public ByteSource {
   explicit HeldBytes(std::string_view bytes) : rest_(bytes) {}
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t n = rest_.size() < size ? rest_.size() : size;
+    if (n == 0) return 0;  // an empty view may hold no pointer at all
     std::memcpy(buffer, rest_.data(), n);
     rest_.remove_prefix(n);
     return n;
@@ -79,12 +80,15 @@ std::unique_ptr<ByteSource> MemoryBytes(std::string_view bytes) {
 }
 
 LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize)
-    : source_(std::move(source)), buffer_(chunkSize == 0 ? 1 : chunkSize) {}
+    : source_(std::move(source)),
+      bufferSize_(chunkSize == 0 ? 1 : chunkSize),
+      // Not zeroed: every byte is written by a read before it is looked at.
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
 
 bool LineReader::Fill() {
   if (!source_) return false;
-  const std::size_t got = source_->Read(buffer_.data(), buffer_.size());
-  pos_ = buffer_.data();
+  const std::size_t got = source_->Read(buffer_.get(), bufferSize_);
+  pos_ = buffer_.get();
   end_ = pos_ + got;
   return got != 0;
 }

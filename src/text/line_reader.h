@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace plenvo {
 
@@ -53,7 +52,8 @@ class LineReader {
   void SkipLfAfterCr();
 
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> buffer_;
+  std::size_t bufferSize_;
+  std::unique_ptr<char[]> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   bool lfMayFollow_ = false;  // the last break was a CR: an LF right after it belongs to it

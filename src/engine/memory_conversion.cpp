@@ -1,0 +1,62 @@
+#include "engine/memory_conversion.h"
+
+#include "text/line_reader.h"
+#include "text/record_file.h"
+
+namespace plenvo {
+namespace {
+
+// Forwards to a sink the environment keeps, so the records outlive the run's own handle.
+class SharedSink final : public RecordSink {
+ public:
+  explicit SharedSink(MemoryRecordSink& target) : target_(target) {}
+  void WriteLine(std::string_view text) override { target_.WriteLine(text); }
+  void Close() override { target_.Close(); }
+
+ private:
+  MemoryRecordSink& target_;
+};
+
+class MemoryEnvironment final : public RunEnvironment {
+ public:
+  explicit MemoryEnvironment(std::string_view drawing) : drawing_(drawing) {}
+
+  void ClearClipboard() override {}
+  void SetMousePointer(MousePointer) override {}
+  void SetProgressMin(float) override {}
+  void SetProgressMax(float) override {}
+  void SetProgressValue(float) override {}
+  void ShowMessage(const std::string&) override {}
+  std::unique_ptr<LineReader> OpenDrawing(const PathString&) override {
+    return std::make_unique<LineReader>(MemoryBytes(drawing_));
+  }
+  PathString ProgramDirectory() override { return PathString(1, '.'); }
+  std::unique_ptr<RecordSink> OpenRecordFile(const PathString&) override {
+    records_ = MemoryRecordSink();
+    return std::make_unique<SharedSink>(records_);
+  }
+  void HandOffRecords(const PathString&, PathString& currentPath) override { currentPath.clear(); }
+
+  const std::string& records() const { return records_.text(); }
+
+ private:
+  std::string_view drawing_;
+  MemoryRecordSink records_;
+};
+
+}  // namespace
+
+MemoryConversion ConvertFromMemory(std::string_view drawing,
+                                   const std::optional<SelectedPreset>& preset) {
+  MemoryEnvironment environment(drawing);
+  ConvertRequest request;
+  request.drawing = DrawingLocation{PathString(1, '.'), PathString(1, 'm')};
+  request.preset = preset;
+  RunMembers members;
+  MemoryConversion result;
+  result.outcome = ConvertFile(request, members, environment);
+  result.records = environment.records();
+  return result;
+}
+
+}  // namespace plenvo

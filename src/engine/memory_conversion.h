@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion_run.h"
+
+namespace plenvo {
+
+struct MemoryConversion {
+  ConvertOutcome outcome;
+  std::string records;  // what the record file holds when the run ends
+};
+
+// The whole run over a drawing held in memory, with no window: for fuzzing and benchmarks.
+MemoryConversion ConvertFromMemory(std::string_view drawing,
+                                   const std::optional<SelectedPreset>& preset);
+
+}  // namespace plenvo
