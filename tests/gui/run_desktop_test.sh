@@ -1,0 +1,494 @@
+#!/usr/bin/env bash
+# End-to-end test of the desktop program plenvo.exe under Wine, in a virtual X display, driven
+# as a user drives it: the mouse navigates the directory list to a folder with a Japanese name,
+# clicks and double-clicks a drawing, closes the message box. The clipboard is read twice (by
+# xclip from X, and from inside Wine, where CR LF survives), the target window's own log tells
+# whether it was activated, and the record file beside the program is inspected.
+#
+# Usage: tests/gui/run_desktop_test.sh [BIN_DIR]
+#   BIN_DIR holds plenvo.exe and the helpers qv_target.exe, clip_tool.exe, gui_probe.exe
+#   (default build-win/bin). Screenshots and logs go to $PLENVO_GUI_ARTIFACTS (default
+#   build-gui-artifacts). PLENVO_GUI_KEEP=1 keeps the Wine prefix and work directory.
+# Exit status 0 when every check passed, 1 on the first failure.
+set -euo pipefail
+
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+bin="$(cd "${1:-$repo/build-win/bin}" && pwd)"
+art="${PLENVO_GUI_ARTIFACTS:-$repo/build-gui-artifacts}"
+data="$repo/tests/gui/data"
+started=$SECONDS
+
+# --- Reporting -------------------------------------------------------------------------------
+
+rm -rf "$art"
+mkdir -p "$art"
+log() { printf '%s %s\n' "$(date +%T.%3N)" "$*" | tee -a "$art/test.log" >&2; }
+shot_number=0
+shot() {
+  shot_number=$((shot_number + 1))
+  local file
+  file="$(printf '%s/%02d-%s.png' "$art" "$shot_number" "$1")"
+  if timeout 20 import -display "$DISPLAY" -window root "$file" 2>>"$art/import.log"; then
+    log "screenshot $(basename "$file")"
+  else
+    log "screenshot $(basename "$file") could not be taken"
+  fi
+}
+fail() {
+  log "FAIL: $*"
+  if [ -n "${DISPLAY:-}" ]; then shot failure; fi
+  exit 1
+}
+pass() { log "ok: $*"; }
+
+# --- Inputs ----------------------------------------------------------------------------------
+
+for program in plenvo.exe qv_target.exe clip_tool.exe gui_probe.exe; do
+  [ -f "$bin/$program" ] || fail "$bin/$program is missing"
+done
+for file in sample.expected.qvd broken.dxf broken.expected.qvd; do
+  [ -f "$data/$file" ] || fail "$data/$file is missing"
+done
+for tool in wine wineboot wineserver Xvfb xdotool xclip import iconv; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-desktop.sh)"
+done
+# Wine takes its ANSI code page from the locale: ja_JP gives 932, which the program and its
+# settings file rely on.
+locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$' ||
+  fail "the ja_JP.UTF-8 locale is missing (scripts/setup-desktop.sh)"
+
+# The caption carries the project's one version: "Plenvo Ver" + major, minor, revision digits.
+version="$(sed -n 's/^project(plenvo VERSION \([0-9]*\)\.\([0-9]*\)\.\([0-9]*\).*/\1\2\3/p' \
+  "$repo/CMakeLists.txt")"
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+caption="Plenvo Ver$version"
+
+# --- Environment -----------------------------------------------------------------------------
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/plenvo-gui.XXXXXX")"
+export WINEPREFIX="$work/prefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+unset DISPLAY
+
+pids=()
+xvfb_pid=""
+drive_c="$WINEPREFIX/drive_c"
+cleanup() {
+  local status=$?
+  set +e
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  if [ -d "$WINEPREFIX" ]; then timeout 30 wineserver -k 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
+  for pid in "${pids[@]}" $xvfb_pid; do timeout 10 tail --pid="$pid" -f /dev/null 2>/dev/null; done
+  for file in "$work"/*.log "$drive_c"/PlenvoTest/*.log; do
+    [ -f "$file" ] && cp "$file" "$art/" 2>/dev/null
+  done
+  if [ "${PLENVO_GUI_KEEP:-0}" = 1 ]; then
+    log "work directory kept: $work"
+  else
+    rm -rf "$work"
+  fi
+  if [ "$status" -eq 0 ]; then
+    log "PASS in $((SECONDS - started)) s; artefacts in $art"
+  else
+    log "FAILED after $((SECONDS - started)) s; artefacts in $art"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# Polls COMMAND until it succeeds; fails the test after TIMEOUT seconds.
+wait_for() {
+  local what="$1" limit="$2"
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit} s waiting for: $what"
+    sleep 0.2
+  done
+}
+
+probe() { timeout 20 wine "$bin/gui_probe.exe" "$@" 2>>"$work/probe.log"; }
+clip() { timeout 20 wine "$bin/clip_tool.exe" "$@" 2>>"$work/clip.log"; }
+
+# --- Wine prefix, without a display ----------------------------------------------------------
+
+log "creating the Wine prefix"
+timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see wineboot.log)"
+# Unmanaged windows: without a window manager, Wine itself decides which window is in front,
+# so the target's activation is observable.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+  >>"$work/wineboot.log" 2>&1 || fail "could not configure Wine's X11 driver"
+timeout 120 wineserver -w || fail "wineserver did not finish"
+[ -d "$drive_c" ] || fail "the Wine prefix has no drive C"
+
+# The program directory as a user sets it up: plenvo.exe beside plenvo.ini (CP932). The
+# drawings sit in a folder elsewhere on the drive. Their names hold 表 and ソ, whose second
+# CP932 byte is a backslash, so a path handled byte by byte breaks.
+prog="$drive_c/Plenvo"
+folder_name="図面ソフト"
+good_name="配線表.dxf"
+bad_name="不良表.DXF"
+drawings="$drive_c/$folder_name"
+mkdir -p "$prog" "$drawings" "$drive_c/PlenvoTest"
+cp "$bin/plenvo.exe" "$prog/plenvo.exe"
+cp "$repo/examples/plenvo.ini" "$prog/plenvo.ini"
+cp "$repo/examples/sample.dxf" "$drawings/$good_name"
+cp "$data/broken.dxf" "$drawings/$bad_name"
+printf 'not a drawing\r\n' >"$drawings/メモ.txt"
+record_file="$prog/TmpFile.qvd"
+
+# What the clipboard must hold: the records of sample.dxf under the OrCAD preset, decoded from
+# CP932, each line ended by CR LF.
+iconv -f CP932 -t UTF-8 "$data/sample.expected.qvd" >"$work/expected.utf8"
+tr -d '\r' <"$work/expected.utf8" >"$work/expected.lf"
+grep -q $'\r$' "$work/expected.utf8" || fail "the expected records have no CR LF"
+if [ -f "$bin/plenvo-convert.exe" ]; then
+  # The stored records must still be what the engine makes of the drawing; otherwise the
+  # fixture is stale and the comparisons below would mislead.
+  (cd "$prog" && timeout 60 wine "$bin/plenvo-convert.exe" --settings 'C:\Plenvo\plenvo.ini' \
+    "C:\\$folder_name\\$good_name") >"$work/convert.qvd" 2>>"$work/convert.log" ||
+    fail "plenvo-convert.exe failed on the good drawing"
+  cmp -s "$work/convert.qvd" "$data/sample.expected.qvd" ||
+    fail "plenvo-convert.exe disagrees with tests/gui/data/sample.expected.qvd: the fixture is stale"
+  pass "plenvo-convert.exe gives the stored records for the good drawing"
+  timeout 120 wineserver -w || fail "wineserver did not finish"
+fi
+
+# --- Display ---------------------------------------------------------------------------------
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for "the virtual display" 20 test -s "$work/display"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+log "display $DISPLAY"
+read -r screen_width screen_height dpi < <(probe screen) || fail "no screen facts"
+log "screen ${screen_width}x${screen_height}, ${dpi} dpi"
+
+# --- Mouse -----------------------------------------------------------------------------------
+
+pointer_at() {
+  local location
+  location="$(timeout 5 xdotool getmouselocation 2>/dev/null)" || return 1
+  [[ "$location" == "x:$1 y:$2 "* ]]
+}
+move_to() {
+  timeout 5 xdotool mousemove "$1" "$2" || fail "xdotool could not move the pointer"
+  wait_for "the pointer at $1,$2" 5 pointer_at "$1" "$2"
+}
+# click X Y COUNT: COUNT clicks of the left button, fast enough to make a double-click.
+click() {
+  move_to "$1" "$2"
+  timeout 5 xdotool click --repeat "$3" --delay 80 1 || fail "xdotool could not click"
+}
+# click_center "LEFT TOP RIGHT BOTTOM" COUNT
+click_center() {
+  local left top right bottom
+  read -r left top right bottom <<<"$1"
+  click $(((left + right) / 2)) $(((top + bottom) / 2)) "$2"
+}
+
+# Scrolls the list with its arrow buttons, as a user would, until the item is in view; then
+# prints its screen rectangle.
+reveal_item() {
+  local window_class="$1" title="$2" id="$3" text="$4" rect status arrow
+  for _ in $(seq 40); do
+    status=0
+    rect="$(probe item "$window_class" "$title" "$id" "$text")" || status=$?
+    case "$status" in
+      0) echo "$rect"; return 0 ;;
+      3) arrow="$(probe arrow "$window_class" "$title" "$id" down)" || return 1 ;;
+      4) arrow="$(probe arrow "$window_class" "$title" "$id" up)" || return 1 ;;
+      *) return 1 ;;
+    esac
+    click_center "$arrow" 1
+  done
+  return 1
+}
+
+# --- Facts about the windows -----------------------------------------------------------------
+
+form=(PlenvoForm1 "$caption")
+box=("#32770" Plenvo)
+IDC_DRIVE1=101 IDC_DIR1=102 IDC_FILE1=103 IDC_COMMAND1=104
+IDC_OPTION1=111 IDC_PROGRESSBAR1=121
+ID_MESSAGE_TEXT=65535 IDOK=1
+
+window_shown() { probe window "$@" >/dev/null; }
+window_gone() { [ "$(probe count "$@")" = 0 ]; }
+items_of() { probe items "${form[@]}" "$1"; }
+has_item() { items_of "$1" | grep -qxF -- "$2"; }
+selected_is() { [ "$(probe selected "${form[@]}" "$1")" = "$2" ]; }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+target_log="$drive_c/PlenvoTest/target.log"
+decoy_log="$drive_c/PlenvoTest/decoy.log"
+log_lines() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+log_after() { tail -n "+$(($2 + 1))" "$1" 2>/dev/null; }
+target_activated_after() {
+  log_after "$target_log" "$1" | grep -q ' foreground gained$' &&
+    log_after "$target_log" "$1" | grep -Eq ' activate (active|clickactive) '
+}
+foreground_is() { [ "$(probe foreground)" = "$1" ]; }
+
+# --- The target window and a decoy -----------------------------------------------------------
+
+# The target's title continues after "Qv CAD ", as the real one names its drawing. The decoy
+# lacks the space after "CAD" and must never be activated; started last, it lies on top of the
+# target in the window order, so a search that forgets the space finds it first.
+(cd "$drive_c/PlenvoTest" && exec wine "$bin/qv_target.exe" 'C:\PlenvoTest\target.log' \
+  "Qv CAD drawing1" 16 16 360 220) >"$work/target-stdout.log" 2>&1 &
+pids+=($!)
+wait_for "the target window" 60 window_shown PlenvoTestTarget "Qv CAD drawing1"
+(cd "$drive_c/PlenvoTest" && exec wine "$bin/qv_target.exe" 'C:\PlenvoTest\decoy.log' \
+  "Qv CADdecoy" 16 520 360 200) >"$work/decoy-stdout.log" 2>&1 &
+pids+=($!)
+wait_for "the decoy window" 60 window_shown PlenvoTestTarget "Qv CADdecoy"
+pass "target window \"Qv CAD drawing1\" and decoy \"Qv CADdecoy\" are up"
+
+# Something stale on the clipboard, which the conversion must replace.
+clip put "stale text from before the run" || fail "could not put text on the clipboard"
+
+# --- Start-up ----------------------------------------------------------------------------------
+
+# Started from its own folder, as a double-click in the file manager starts it: the lists open
+# there, and the drawings are reached through the directory list.
+(cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo-stdout.log" 2>&1 &
+plenvo_pid=$!
+pids+=("$plenvo_pid")
+wait_for "the window \"$caption\" of class PlenvoForm1" 60 window_shown "${form[@]}"
+pass "plenvo.exe shows its window with the caption \"$caption\""
+
+read -r style exstyle < <(probe style "${form[@]}") || fail "no window style"
+log "window style $style, extended style $exstyle"
+((style & 0x00C00000)) || fail "the window has no caption bar"
+((style & 0x00040000)) && fail "the window has a resizable border"
+((style & 0x00020000)) && fail "the window has a minimise button"
+((style & 0x00010000)) && fail "the window has a maximise button"
+pass "fixed border, no minimise or maximise button"
+
+# Twips to pixels at the screen's DPI (1440 twips an inch).
+px() { echo $((($1 * dpi + 720) / 1440)); }
+near() { local difference=$(($1 - $2)); [ "${difference#-}" -le "${3:-1}" ]; }
+
+probe layout "${form[@]}" >"$work/layout.txt" || fail "no layout"
+cp "$work/layout.txt" "$art/layout.txt"
+read -r _ client_width client_height < <(head -n1 "$work/layout.txt")
+if ! { near "$client_width" "$(px 4110)" && near "$client_height" "$(px 2475)"; }; then
+  fail "client area ${client_width}x${client_height}, expected $(px 4110)x$(px 2475)"
+fi
+pass "client area ${client_width}x${client_height} pixels (4110 x 2475 twips)"
+
+read -r left top right bottom < <(probe window "${form[@]}")
+if ! { near $(((left + right) / 2)) $((screen_width / 2)) 2 &&
+  near $(((top + bottom) / 2)) $((screen_height / 2)) 2; }; then
+  fail "window at $left,$top-$right,$bottom is not centred on the ${screen_width}x${screen_height} screen"
+fi
+pass "window centred on the screen"
+
+# ID left top width height, in twips; the drop-down list's height follows its font.
+while read -r id x y w h; do
+  line="$(awk -v id="$id" '$1 == id' "$work/layout.txt")"
+  [ -n "$line" ] || fail "control $id is missing"
+  read -r _ class cx cy cw ch _ <<<"$line"
+  if ! { near "$cx" "$(px "$x")" && near "$cy" "$(px "$y")" && near "$cw" "$(px "$w")"; }; then
+    fail "control $id ($class) at $cx,$cy width $cw; expected $(px "$x"),$(px "$y") width $(px "$w")"
+  fi
+  if [ "$id" != "$IDC_DRIVE1" ]; then
+    near "$ch" "$(px "$h")" || fail "control $id ($class) is $ch high; expected $(px "$h")"
+  fi
+done <<'EOF'
+101 55 25 1500 300
+104 1600 25 400 295
+102 55 345 4000 930
+103 40 1275 4040 810
+121 60 2085 4000 150
+111 85 2280 1270 200
+112 1365 2280 750 200
+113 2115 2280 750 200
+114 2865 2280 750 200
+EOF
+pass "every control at its place and size"
+
+[ "$(probe text "${form[@]}" $IDC_COMMAND1)" = HLP ] || fail "the help button's caption is not HLP"
+option=1
+for expected_caption in "OrCAD/SDTⅢ" User1 User2 User3; do
+  id=$((IDC_OPTION1 + option - 1))
+  [ "$(probe text "${form[@]}" "$id")" = "$expected_caption" ] ||
+    fail "option button $option's caption is not \"$expected_caption\""
+  [ "$(probe enabled "${form[@]}" "$id")" = 1 ] ||
+    fail "option button $option is disabled although plenvo.ini was read"
+  expected_check=0
+  if [ "$option" = 1 ]; then expected_check=1; fi
+  [ "$(probe checked "${form[@]}" "$id")" = "$expected_check" ] ||
+    fail "option button $option: checked should be $expected_check"
+  option=$((option + 1))
+done
+pass "option buttons: captions, enabled, only OrCAD/SDTⅢ set"
+read -r position _ < <(probe progress "${form[@]}" $IDC_PROGRESSBAR1)
+[ "$position" = 0 ] || fail "the progress bar starts at $position, not 0"
+drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" || fail "the drive list shows no drive"
+[[ "${drive,,}" == c:* ]] || fail "the drive list shows \"$drive\", not drive C"
+items_of $IDC_DIR1 >"$work/dir-start.txt"
+[ "$(head -n2 "$work/dir-start.txt")" = $'C:\\\nPlenvo' ] ||
+  fail "the directory list does not open on C:\\Plenvo: $(tr '\n' '|' <"$work/dir-start.txt")"
+[ -z "$(items_of $IDC_FILE1)" ] || fail "the file list shows files in a folder without drawings"
+pass "progress 0; lists open on the current directory C:\\Plenvo"
+shot start
+
+# --- Navigation by double-click ----------------------------------------------------------------
+
+root="C:\\"
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$root")" || fail "no item \"$root\" in the directory list"
+click_center "$rect" 2
+wait_for "the directory list to open C:\\" 20 has_item $IDC_DIR1 "$folder_name"
+pass "double-click on \"$root\" opened the drive's root"
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$folder_name")" ||
+  fail "no item \"$folder_name\" in the directory list"
+click_center "$rect" 2
+wait_for "the file list to show the drawings" 20 has_item $IDC_FILE1 "$good_name"
+items_of $IDC_DIR1 >"$work/dir-folder.txt"
+[ "$(cat "$work/dir-folder.txt")" = $'C:\\\n'"$folder_name" ] ||
+  fail "directory list in the folder: $(tr '\n' '|' <"$work/dir-folder.txt")"
+items_of $IDC_FILE1 | sort >"$work/files.txt"
+[ "$(cat "$work/files.txt")" = "$(printf '%s\n' "$good_name" "$bad_name" | sort)" ] ||
+  fail "file list: $(tr '\n' '|' <"$work/files.txt") (expected both drawings, .dxf in any case, no .txt)"
+pass "double-click on \"$folder_name\" shows exactly $good_name and $bad_name"
+shot navigated
+
+# The file list's tooltip appears while the pointer rests on it.
+read -r left top right bottom < <(probe rect "${form[@]}" $IDC_FILE1)
+move_to $((right - 40)) $((bottom - 12))
+move_to $((right - 30)) $((bottom - 10))
+tooltip_is() { [ "$(probe tooltip)" = "ダブルクリック変換開始" ]; }
+wait_for "the tooltip ダブルクリック変換開始 over the file list" 15 tooltip_is
+pass "tooltip \"ダブルクリック変換開始\" over the file list"
+shot tooltip
+
+# --- A good conversion -------------------------------------------------------------------------
+
+rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
+click_center "$rect" 1
+wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
+items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" || fail "the click changed the file list"
+pass "a click selects $good_name and keeps the list"
+target_mark=$(log_lines "$target_log")
+decoy_mark=$(log_lines "$decoy_log")
+click_center "$rect" 2
+wait_for "the message box" 60 window_shown "${box[@]}"
+shot message
+
+printf '\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい' >"$work/message.expected"
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/message.expected" ||
+  fail "message text $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+pass "completion message: CR LF データをクリップボードに転送完 CR LF Ｑｖ　ＣＡＤに貼り付けて下さい"
+[ "$(probe enabled "${form[@]}" 0)" = 0 ] || fail "the window stays enabled under the message box"
+pass "the message box is modal to the window"
+
+clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
+  fail "CF_UNICODETEXT differs from the expected records: $(cat "$work/cmp.log")"
+pass "CF_UNICODETEXT is the $(wc -l <"$work/expected.utf8") records, byte for byte, CR LF kept"
+clip ansi >"$work/clipboard.ansi" || fail "no CF_TEXT on the clipboard"
+cmp -s "$work/clipboard.ansi" "$data/sample.expected.qvd" ||
+  fail "CF_TEXT (code page 932) differs from the expected record bytes"
+pass "CF_TEXT in code page 932 equals the expected record bytes"
+clip formats >"$work/formats.txt" || fail "could not list the clipboard formats"
+grep -q ' CF_UNICODETEXT$' "$work/formats.txt" || fail "CF_UNICODETEXT missing from the formats"
+# Wine adds CF_TEXT, CF_OEMTEXT and CF_LOCALE to every text it holds; anything else is extra.
+if grep -vE ' (CF_UNICODETEXT|CF_TEXT|CF_OEMTEXT|CF_LOCALE)$' "$work/formats.txt" |
+  grep -q .; then
+  fail "the clipboard holds more than the text: $(tr '\n' '|' <"$work/formats.txt")"
+fi
+pass "the clipboard holds the text and nothing else"
+timeout 10 xclip -selection clipboard -o -t UTF8_STRING >"$work/clipboard.x11" ||
+  fail "xclip could not read the clipboard"
+cmp "$work/clipboard.x11" "$work/expected.lf" >"$work/cmp.log" 2>&1 ||
+  fail "the X clipboard differs from the expected records: $(cat "$work/cmp.log")"
+pass "xclip reads the same records (Wine hands them to X with LF)"
+[ ! -e "$record_file" ] || fail "TmpFile.qvd is still there while the message is shown"
+pass "TmpFile.qvd is already deleted"
+read -r position _ < <(probe progress "${form[@]}" $IDC_PROGRESSBAR1)
+[ "$position" -gt 0 ] || fail "the progress bar did not move during the run"
+if target_activated_after "$target_mark"; then
+  fail "the target was activated before the message box was closed"
+fi
+pass "progress bar moved ($position); the target waits for the box to close"
+
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+wait_for "the target to be the foreground window" 10 foreground_is \
+  "PlenvoTestTarget|Qv CAD drawing1"
+log_after "$target_log" "$target_mark" | sed 's/^/  target: /' | tee -a "$art/test.log" >&2
+if log_after "$target_log" "$target_mark" | grep -q ' size '; then
+  fail "the activation resized, restored, minimised or maximised the target"
+fi
+if log_after "$decoy_log" "$decoy_mark" | grep -Eq ' (foreground gained|activate active)'; then
+  fail "the decoy \"Qv CADdecoy\" was activated"
+fi
+pass "after OK the target \"Qv CAD drawing1\" got WM_ACTIVATE and the foreground, unresized"
+read -r position _ < <(probe progress "${form[@]}" $IDC_PROGRESSBAR1)
+[ "$position" = 0 ] || fail "the progress bar stays at $position after the run"
+[ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
+pass "progress back to 0; no TmpFile.qvd"
+shot target-activated
+
+# --- A failing conversion ----------------------------------------------------------------------
+
+# The second LINE has the x value "4O.0" (letter O): the run stops there.
+rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$bad_name")" || fail "no item $bad_name"
+click_center "$rect" 1
+wait_for "$bad_name selected after a click" 10 selected_is $IDC_FILE1 "$bad_name"
+target_mark=$(log_lines "$target_log")
+click_center "$rect" 2
+wait_for "the message box" 60 window_shown "${box[@]}"
+shot converterr
+[ "$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" = ConvertErr ] ||
+  fail "message \"$(probe text "${box[@]}" $ID_MESSAGE_TEXT)\", expected ConvertErr"
+pass "message ConvertErr"
+clip formats >"$work/formats.txt" || fail "could not list the clipboard formats"
+[ ! -s "$work/formats.txt" ] ||
+  fail "the clipboard is not empty after the failure: $(tr '\n' '|' <"$work/formats.txt")"
+status=0
+clip unicode >/dev/null || status=$?
+[ "$status" = 3 ] || fail "clip_tool unicode: exit $status, expected 3 (no text)"
+x11_text="$(timeout 10 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true)"
+[ -z "$x11_text" ] || fail "xclip still reads text after the failure: ${x11_text:0:80}"
+pass "the clipboard is empty (inside Wine and for xclip)"
+[ -f "$record_file" ] || fail "TmpFile.qvd is missing after the failure"
+cmp -s "$record_file" "$data/broken.expected.qvd" ||
+  fail "TmpFile.qvd does not hold the records written before the failure (CP932, CR LF)"
+pass "TmpFile.qvd holds the $(wc -l <"$data/broken.expected.qvd") records written before the failure"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+# Once the window answers again the failed run has ended; a failure never activates the target.
+[ "$(probe text "${form[@]}" 0)" = "$caption" ] || fail "the window does not answer after the failure"
+foreground_is "PlenvoForm1|$caption" ||
+  fail "after the failure the foreground is $(probe foreground), not the program's window"
+if target_activated_after "$target_mark"; then fail "the failure activated the target"; fi
+pass "after ConvertErr the program keeps the foreground; the target was not activated"
+
+# --- A second start ------------------------------------------------------------------------------
+
+(cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo2-stdout.log" 2>&1 &
+second_pid=$!
+pids+=("$second_pid")
+wait_for "the second plenvo.exe to end" 30 process_gone "$second_pid"
+[ "$(probe count PlenvoForm1 '*')" = 1 ] || fail "more than one window of class PlenvoForm1"
+process_gone "$plenvo_pid" && fail "the first plenvo.exe ended"
+[ "$(probe text "${form[@]}" 0)" = "$caption" ] || fail "the first window does not answer"
+items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" || fail "the first window's file list changed"
+selected_is $IDC_FILE1 "$bad_name" || fail "the first window lost its selection"
+pass "a second start ended at once; the first window keeps its lists and selection"
+shot second-start
+
+# --- Closing -------------------------------------------------------------------------------------
+
+probe close "${form[@]}" || fail "could not ask the window to close"
+wait_for "plenvo.exe to end after its window closed" 20 process_gone "$plenvo_pid"
+pass "closing the window ends plenvo.exe"
