@@ -147,14 +147,22 @@ iconv -f CP932 -t UTF-8 "$data/sample.expected.qvd" >"$work/expected.utf8"
 tr -d '\r' <"$work/expected.utf8" >"$work/expected.lf"
 grep -q $'\r$' "$work/expected.utf8" || fail "the expected records have no CR LF"
 if [ -f "$bin/plenvo-convert.exe" ]; then
-  # The stored records must still be what the engine makes of the drawing; otherwise the
+  # The stored records must still be what the engine makes of the drawings; otherwise a
   # fixture is stale and the comparisons below would mislead.
-  (cd "$prog" && timeout 60 wine "$bin/plenvo-convert.exe" --settings 'C:\Plenvo\plenvo.ini' \
-    "C:\\$folder_name\\$good_name") >"$work/convert.qvd" 2>>"$work/convert.log" ||
-    fail "plenvo-convert.exe failed on the good drawing"
-  cmp -s "$work/convert.qvd" "$data/sample.expected.qvd" ||
-    fail "plenvo-convert.exe disagrees with tests/gui/data/sample.expected.qvd: the fixture is stale"
-  pass "plenvo-convert.exe gives the stored records for the good drawing"
+  while read -r preset name fixture; do
+    status=0
+    (cd "$prog" && timeout 60 wine "$bin/plenvo-convert.exe" --settings 'C:\Plenvo\plenvo.ini' \
+      --preset "$preset" "C:\\$folder_name\\$name") >"$work/convert.qvd" \
+      2>>"$work/convert.log" || status=$?
+    [ "$status" -le 1 ] || fail "plenvo-convert.exe could not run on $name (exit $status)"
+    cmp -s "$work/convert.qvd" "$data/$fixture" ||
+      fail "plenvo-convert.exe disagrees with tests/gui/data/$fixture: the fixture is stale"
+  done <<FIXTURES
+OrCAD $good_name sample.expected.qvd
+User2 $good_name sample.user2.expected.qvd
+OrCAD $bad_name broken.expected.qvd
+FIXTURES
+  pass "plenvo-convert.exe gives the stored records for both drawings"
   timeout 120 wineserver -w || fail "wineserver did not finish"
 fi
 
@@ -215,7 +223,7 @@ reveal_item() {
 form=(PlenvoForm1 "$caption")
 box=("#32770" Plenvo)
 IDC_DRIVE1=101 IDC_DIR1=102 IDC_FILE1=103 IDC_COMMAND1=104
-IDC_OPTION1=111 IDC_PROGRESSBAR1=121
+IDC_OPTION1=111 IDC_OPTION3=113 IDC_PROGRESSBAR1=121
 ID_MESSAGE_TEXT=65535 IDOK=1
 
 window_shown() { probe window "$@" >/dev/null; }
@@ -473,6 +481,34 @@ foreground_is "PlenvoForm1|$caption" ||
 if target_activated_after "$target_mark"; then fail "the failure activated the target"; fi
 pass "after ConvertErr the program keeps the foreground; the target was not activated"
 
+# --- The preset of the option button set at the double-click ---------------------------------
+
+click_center "$(probe rect "${form[@]}" $IDC_OPTION3)" 1
+option_set() { [ "$(probe checked "${form[@]}" "$1")" = 1 ]; }
+wait_for "User2 set after a click" 10 option_set $IDC_OPTION3
+for id in $IDC_OPTION1 $((IDC_OPTION1 + 1)) $((IDC_OPTION1 + 3)); do
+  if option_set "$id"; then fail "option button $id stays set beside User2"; fi
+done
+pass "a click sets User2 and clears the other option buttons"
+rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
+click_center "$rect" 1
+wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
+target_mark=$(log_lines "$target_log")
+click_center "$rect" 2
+wait_for "the message box" 60 window_shown "${box[@]}"
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/message.expected" || fail "not the completion message"
+iconv -f CP932 -t UTF-8 "$data/sample.user2.expected.qvd" >"$work/expected-user2.utf8"
+clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
+  fail "with User2 set, CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
+pass "with User2 set the clipboard holds the drawing converted with User2 (scale 100, its pens)"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+[ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
+pass "the target is activated again; the failed run's TmpFile.qvd went with this run"
+
 # --- A second start ------------------------------------------------------------------------------
 
 (cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo2-stdout.log" 2>&1 &
@@ -483,8 +519,9 @@ wait_for "the second plenvo.exe to end" 30 process_gone "$second_pid"
 process_gone "$plenvo_pid" && fail "the first plenvo.exe ended"
 [ "$(probe text "${form[@]}" 0)" = "$caption" ] || fail "the first window does not answer"
 items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" || fail "the first window's file list changed"
-selected_is $IDC_FILE1 "$bad_name" || fail "the first window lost its selection"
-pass "a second start ended at once; the first window keeps its lists and selection"
+selected_is $IDC_FILE1 "$good_name" || fail "the first window lost its selection"
+option_set $IDC_OPTION3 || fail "the first window lost its option button"
+pass "a second start ended at once; the first window keeps its lists, selection and preset"
 shot second-start
 
 # --- Closing -------------------------------------------------------------------------------------
