@@ -55,6 +55,17 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
   return utf8;
 }
 
+std::u16string CodePage::ToUtf16(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int wide = MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, nullptr, 0);
+  if (wide <= 0) return std::u16string(1, u'\xFFFD');
+  std::u16string text(static_cast<std::size_t>(wide), u'\0');
+  MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size,
+                      reinterpret_cast<wchar_t*>(text.data()), wide);
+  return text;
+}
+
 #else
 
 struct CodePage::Converter {
@@ -100,6 +111,34 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
+}
+
+std::u16string CodePage::ToUtf16(std::string_view bytes) const {
+  // ToUtf8 gives well-formed UTF-8, so the second step needs no error handling.
+  const std::string utf8 = ToUtf8(bytes);
+  std::u16string text;
+  text.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1   ? lead
+                    : length == 2 ? lead & 0x1Fu
+                    : length == 3 ? lead & 0x0Fu
+                                  : lead & 0x07u;
+    for (int k = 1; k < length; ++k) {
+      code =
+          (code << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    }
+    i += static_cast<std::size_t>(length);
+    if (code < 0x10000) {
+      text.push_back(static_cast<char16_t>(code));
+    } else {
+      code -= 0x10000;
+      text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    }
+  }
+  return text;
 }
 
 #endif

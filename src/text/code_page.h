@@ -20,6 +20,9 @@ class CodePage {
 
   // The bytes as UTF-8. A byte sequence that does not decode becomes U+FFFD; it never fails.
   std::string ToUtf8(std::string_view bytes) const;
+  // The bytes as UTF-16, the platform's plain text for the clipboard; line breaks and every
+  // other control character are kept. Decodes as ToUtf8 does; never fails.
+  std::u16string ToUtf16(std::string_view bytes) const;
 
  private:
   struct Converter;

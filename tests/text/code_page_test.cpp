@@ -95,6 +95,30 @@ TEST(CodePageTest, NamedPages) {
   EXPECT_EQ(copy.ToUtf8(std::string("a\xFF") + "b"), std::string("a") + kReplacement + "b");
 }
 
+TEST(CodePageTest, Utf16KeepsLineBreaksAndReplacesWhatDoesNotDecode) {
+  const CodePage page = Cp932();
+  const struct {
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"", u""},
+      {"Line 1 2\r\nText \"\x8E\xC0\x90\xFC\"\r\n", u"Line 1 2\r\nText \"実線\"\r\n"},
+      {"\x87\x56\xDC\r", u"Ⅲﾜ\r"},  // an NEC special character, a half-width katakana
+      {"A\x82", u"A\uFFFD"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(page.ToUtf16(row.bytes), row.text);
+  }
+#ifdef _WIN32
+  const std::optional<CodePage> utf8 = CodePage::Named("CP65001");
+#else
+  const std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
+#endif
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(utf8->ToUtf16("\xF0\x9F\x98\x80 \xE3\x81\x82"), u"\U0001F600 あ");  // a surrogate pair
+}
+
 #ifndef _WIN32
 TEST(CodePageTest, DefaultReadsCp932) {
   EXPECT_EQ(CodePage::Default().ToUtf8("\x8E\xC0\x90\xFC\x82\x50"), "実線１");

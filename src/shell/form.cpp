@@ -1,0 +1,244 @@
+#include "shell/form.h"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "text/line_reader.h"
+#include "text/record_file.h"
+#include "text/text_file_error.h"
+
+// The texts in this file are UTF-8, as every text the shell hands to WindowServices.
+
+namespace plenvo {
+namespace {
+
+constexpr std::string_view kTargetTitle = "Qv CAD ";
+constexpr std::string_view kCompletionMessage =
+    "\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
+
+PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
+
+void DeleteRecordFile(const PathString& path) {
+  std::error_code error;
+  if (std::filesystem::remove(path, error)) return;
+  throw TextFileError(error ? error.message() : "the file does not exist");
+}
+
+}  // namespace
+
+std::string CaptionText(const ApplicationVersion& version) {
+  return "Plenvo Ver" + std::to_string(version.major) + std::to_string(version.minor) +
+         std::to_string(version.revision);
+}
+
+PathString HelpPath(const PathString& programDirectory) {
+  return JoinDirectoryAndName(programDirectory, Native("plenvo.hlp>help"));
+}
+
+// The run's view of the window: its services, the files, and the hand-off.
+class Form1::RunServices final : public RunEnvironment {
+ public:
+  explicit RunServices(Form1& form) : form_(form), services_(form.services_) {}
+
+  void ClearClipboard() override { services_.ClearClipboard(); }
+  void SetMousePointer(MousePointer pointer) override { services_.SetMousePointer(pointer); }
+  void SetProgressMin(float value) override { services_.SetProgressMin(value); }
+  void SetProgressMax(float value) override { services_.SetProgressMax(value); }
+  void SetProgressValue(float value) override { services_.SetProgressValue(value); }
+  void ShowMessage(const std::string& text) override { services_.ShowMessage(text); }
+
+  PathString CanonicalPath(const PathString& path) override {
+    return services_.UpperCasePath(path);
+  }
+  std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override {
+    return std::make_unique<LineReader>(OpenFileBytes(path));
+  }
+  PathString ProgramDirectory() override { return services_.ProgramDirectory(); }
+  std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
+    return RecordFileWriter::Create(path);
+  }
+  void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) override {
+    form_.HandOffRecords(recordFilePath, currentPath);
+  }
+
+ private:
+  Form1& form_;
+  WindowServices& services_;
+};
+
+Form1::Form1(WindowServices& services, CodePage codePage)
+    : services_(services), codePage_(std::move(codePage)) {}
+
+bool Form1::Load() {
+  if (services_.PreviousInstance()) return false;
+  services_.SetCaption(CaptionText(services_.Version()));
+  LoadPresets();
+  services_.SetProgressValue(0.0f);
+  return true;
+}
+
+void Form1::LoadPresets() {
+  try {
+    members_.currentPath = services_.UpperCasePath(
+        JoinDirectoryAndName(services_.ProgramDirectory(), Native("plenvo.ini")));
+    const PresetsLoad load = plenvo::LoadPresets(members_.currentPath, codePage_);
+    for (int option = 0; option < kOptionCount; ++option) {
+      const auto& tooltip = load.tooltips[static_cast<std::size_t>(option)];
+      if (tooltip) services_.SetOptionTooltip(option, *tooltip);
+    }
+    if (load.loaded) {
+      presets_ = load.presets;
+      return;
+    }
+  } catch (...) {
+    // Any failure of the load takes the one failure path below.
+  }
+  for (int option = 0; option < kOptionCount; ++option) {
+    try {
+      services_.SetOptionEnabled(option, false);
+    } catch (...) {
+      // The load reports nothing; the remaining buttons are still disabled.
+    }
+  }
+  for (auto& preset : presets_) preset.assign(kPresetFieldCount, std::string());
+}
+
+void Form1::QueryUnload() noexcept {
+  members_.pens = PenSetup{};
+  for (auto& preset : presets_) preset.clear();
+  members_.currentPath.clear();
+}
+
+void Form1::OnDrive1Change() noexcept {
+  try {
+    services_.SetDirectoryPath(services_.Drive());
+  } catch (...) {
+    Report("Drive1_Change_Err");
+    Recover();
+  }
+}
+
+void Form1::OnDir1Change() noexcept {
+  try {
+    services_.SetFileListPath(services_.DirectoryPath());
+  } catch (...) {
+    Report("Dir1_Change_Err");
+    Recover();
+    try {
+      services_.SetFileListPath(services_.DirectoryPath());
+    } catch (...) {
+      // Already reported; the file list stays where it is.
+    }
+  }
+}
+
+void Form1::OnFile1Click() noexcept {
+  try {
+    services_.SetFileListPath(services_.DirectoryPath());
+  } catch (...) {
+    Report("File1_Click_Err");
+    Recover();
+  }
+}
+
+void Form1::OnFile1DblClick() noexcept {
+  try {
+    ConvertRequest request;
+    if (auto name = services_.SelectedFileName()) {
+      request.drawing = DrawingLocation{services_.FileListPath(), std::move(*name)};
+    }
+    for (int option = 0; option < kOptionCount; ++option) {
+      if (!services_.IsOptionSet(option)) continue;
+      const auto index = static_cast<std::size_t>(option);
+      request.preset = SelectedPreset{kPresetKeys[index], &presets_[index]};
+      break;
+    }
+    RunServices run(*this);
+    ConvertFile(request, members_, run);
+  } catch (...) {
+    // ConvertFile reports its own failures; this is only what escapes it.
+    Report("File1_DblClick_Err");
+  }
+}
+
+void Form1::HandOffRecords(const PathString& recordFilePath, PathString& currentPath) {
+  services_.SetMousePointer(MousePointer::ArrowQuestion);
+  // The record lines joined with CR LF, each line followed by it: the same text as the file
+  // holds when every line was read back as written.
+  std::string recordText;
+  {
+    LineReader reader(OpenFileBytes(recordFilePath));  // released however the block ends
+    while (!reader.AtEnd()) {
+      recordText += reader.ReadLine();
+      recordText += "\r\n";
+    }
+    reader.Close();
+  }
+  services_.ClearClipboard();
+  services_.PutClipboardText(recordText);
+  DeleteRecordFile(recordFilePath);
+  currentPath.clear();
+  services_.SetMousePointer(MousePointer::Default);
+  services_.ShowMessage(std::string(kCompletionMessage));
+  services_.SetProgressValue(0.0f);
+  try {
+    services_.ActivateWindow(std::string(kTargetTitle));
+  } catch (...) {
+    // The target program is not running, or would not come forward: nothing to tell.
+  }
+}
+
+void Form1::Recover() noexcept {
+  // A step that fails leaves the lists where they are; the handler has already reported.
+  try {
+    services_.SetDrive(services_.ProgramDirectory());
+  } catch (...) {
+  }
+  try {
+    services_.SetDirectoryPath(services_.Drive());
+  } catch (...) {
+  }
+}
+
+void Form1::OnCommand1Click() noexcept {
+  try {
+    services_.ShowHelp(HelpPath(services_.ProgramDirectory()));
+  } catch (...) {
+    // The help viewer reports a missing help file itself; the window reports nothing.
+  }
+}
+
+void Form1::Report(const char* label) noexcept {
+  try {
+    services_.ShowMessage(label);
+  } catch (...) {
+  }
+}
+
+void Form1::ReleaseCaptureQuietly() noexcept {
+  try {
+    services_.ReleaseCapture();
+  } catch (...) {
+  }
+}
+
+void Form1::ReleaseCaptureOrReport(const char* label) noexcept {
+  try {
+    services_.ReleaseCapture();
+  } catch (...) {
+    Report(label);
+  }
+}
+
+void Form1::OnFormGotFocus() noexcept { ReleaseCaptureQuietly(); }
+void Form1::OnFormMouseMove() noexcept { ReleaseCaptureQuietly(); }
+void Form1::OnDrive1GotFocus() noexcept { ReleaseCaptureQuietly(); }
+void Form1::OnDir1GotFocus() noexcept { ReleaseCaptureQuietly(); }
+void Form1::OnDir1MouseMove() noexcept { ReleaseCaptureQuietly(); }
+void Form1::OnFile1GotFocus() noexcept { ReleaseCaptureOrReport("File1_GotFocus_Err"); }
+void Form1::OnFile1MouseMove() noexcept { ReleaseCaptureOrReport("File1_MouseMove_Err"); }
+
+}  // namespace plenvo

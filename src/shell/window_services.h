@@ -1,0 +1,94 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion_run.h"
+#include "text/file_paths.h"
+
+namespace plenvo {
+
+// A window service could not do what was asked (the clipboard is held by another program, no
+// window has the title, a drive has no medium, ...). what() says why.
+class WindowServiceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ApplicationVersion {
+  int major = 0;
+  int minor = 0;
+  int revision = 0;
+};
+
+// The option buttons Option1 to Option4 are numbered 0 to 3.
+inline constexpr int kOptionCount = 4;
+
+// Everything the window object needs from the window system. Texts are UTF-8 unless a
+// function says otherwise. Any operation may throw (WindowServiceError, or TextFileError for a
+// file); the caller decides what a failure means.
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  // Modal message box: the caller waits until it is closed; OK only, no icon, title "Plenvo".
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The pointer shown over the window.
+  virtual void SetMousePointer(MousePointer pointer) = 0;
+  virtual void SetCaption(const std::string& text) = 0;
+
+  // ProgressBar1: the bar shows Value within Min to Max.
+  virtual void SetProgressMin(float value) = 0;
+  virtual void SetProgressMax(float value) = 0;
+  virtual void SetProgressValue(float value) = 0;
+
+  // Afterwards the clipboard holds nothing.
+  virtual void ClearClipboard() = 0;
+  // Puts text in the system's ANSI code page on the clipboard as plain text, line breaks as
+  // they are. Throws when the clipboard cannot be opened or filled.
+  virtual void PutClipboardText(std::string_view ansiText) = 0;
+  // Brings the top-level window whose title is exactly title, or else one whose title starts
+  // with it, to the front with the focus, without restoring, minimising or maximising it.
+  // Throws when there is none.
+  virtual void ActivateWindow(const std::string& title) = 0;
+
+  virtual void SetOptionTooltip(int option, const std::string& text) = 0;
+  virtual void SetOptionEnabled(int option, bool enabled) = 0;
+  virtual bool IsOptionSet(int option) = 0;
+
+  // The directory of the executable, without a trailing separator except at a drive root.
+  virtual PathString ProgramDirectory() = 0;
+  virtual ApplicationVersion Version() = 0;
+  // Whether another instance of the program is already running.
+  virtual bool PreviousInstance() = 0;
+  // Releases the mouse capture that a window of the program holds.
+  virtual void ReleaseCapture() = 0;
+  // Opens the help file (path, then ">" and the help window's name) at its contents. The
+  // result is not reported.
+  virtual void ShowHelp(const PathString& helpPath) = 0;
+  // Upper-cases a path as the platform's text (wide on Windows, never byte by byte).
+  virtual PathString UpperCasePath(const PathString& path) = 0;
+
+  // The three lists. Setting a list to a new value raises that list's change handler on the
+  // window object at once, nested inside the call, and returns after it; setting it to the
+  // value it already has raises nothing and keeps its contents and selection. A set that
+  // throws leaves the list as it was.
+  //
+  // Drive1: the current drive ("C:"), accepted by SetDirectoryPath as a path. SetDrive takes
+  // the drive of any path; raises Form1::OnDrive1Change.
+  virtual PathString Drive() = 0;
+  virtual void SetDrive(const PathString& path) = 0;
+  // Dir1: the directory shown. Set from a drive ("C:"), it shows that drive's current
+  // directory. Raises Form1::OnDir1Change.
+  virtual PathString DirectoryPath() = 0;
+  virtual void SetDirectoryPath(const PathString& path) = 0;
+  // File1: the directory whose files matching "*.DXF" (without regard to case) it lists, and
+  // the selected file name, none when nothing is selected. Setting the path raises nothing.
+  virtual PathString FileListPath() = 0;
+  virtual void SetFileListPath(const PathString& path) = 0;
+  virtual std::optional<PathString> SelectedFileName() = 0;
+};
+
+}  // namespace plenvo

@@ -1,0 +1,459 @@
+// The window object with a recording fake in place of the window system: the order of the
+// calls it makes is what the window shows the user.
+
+#include "shell/form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recording_services.h"
+#include "support/temp_directory.h"
+
+namespace plenvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::P;
+using testing::ReadFileBytes;
+using testing::RecordingServices;
+using testing::Text;
+using Calls = std::vector<std::string>;
+
+const std::string kCompletion =
+    "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// --- Start-up, closing, help ------------------------------------------------------------------
+
+TEST(FormCaption, VersionDigitsWithoutSeparators) {
+  const struct {
+    ApplicationVersion version;
+    const char* caption;
+  } cases[] = {
+      {{0, 1, 5}, "Plenvo Ver015"},
+      {{1, 0, 0}, "Plenvo Ver100"},
+      {{12, 3, 45}, "Plenvo Ver12345"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.caption);
+    EXPECT_EQ(CaptionText(row.version), row.caption);
+  }
+}
+
+// Runs each test in a fresh directory, so the relative, upper-case paths the window composes
+// name real files on any file system.
+class FormFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(directory_.path());
+    fs::create_directories("PROG");
+    fs::create_directories("DRAWINGS");
+    services_.programDirectory = P("PROG");
+    services_.drives = {{P("C:"), P("DRAWINGS")}};
+    services_.drive = P("C:");
+    services_.directory = P("DRAWINGS");
+    services_.fileListPath = P("DRAWINGS");
+    services_.form = &form_;
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  // Starts the window and forgets the start-up's calls.
+  void Start() {
+    ASSERT_TRUE(form_.Load());
+    services_.calls.clear();
+  }
+  std::string RecordFile() const { return ReadFileBytes(fs::path("PROG") / "TmpFile.qvd"); }
+  bool RecordFileExists() const { return fs::exists(fs::path("PROG") / "TmpFile.qvd"); }
+  PathString Under(const char* directory, const char* name) const {
+    return (fs::path(directory) / name).native();
+  }
+
+  testing::TempDirectory directory_{"plenvo-form"};
+  fs::path previous_;
+  RecordingServices services_;
+  Form1 form_{services_, CodePage::Default()};
+};
+
+TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
+  // ワイヤ in CP932: 83 8F 83 43 83 84.
+  WriteFile("PROG/PLENVO.INI",
+            "  OrCAD:::::::::1000  \r\nnote\r\nUser2:\x83\x8F\x83\x43\x83\x84::::::::25.4\r\n");
+  ASSERT_TRUE(form_.Load());
+  const Calls expected = {"previous instance?", "caption Plenvo Ver100",
+                          "tooltip 0 OrCAD:::::::::1000", "tooltip 2 User2:ワイヤ::::::::25.4",
+                          "value 0"};
+  EXPECT_EQ(services_.calls, expected);
+  EXPECT_EQ(form_.currentPath(), Under("PROG", "PLENVO.INI"));
+  EXPECT_EQ(form_.presets()[0].size(), 10u);
+  EXPECT_TRUE(form_.presets()[1].empty()) << "no line for User1";
+  ASSERT_EQ(form_.presets()[2].size(), 10u);
+  EXPECT_EQ(form_.presets()[2][1], "ワイヤ");
+  EXPECT_EQ(services_.enabled, (std::array<bool, 4>{true, true, true, true}));
+}
+
+TEST_F(FormFiles, SecondInstanceEndsBeforeAnythingElse) {
+  WriteFile("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\n");
+  services_.previousInstance = true;
+  EXPECT_FALSE(form_.Load());
+  EXPECT_EQ(services_.calls, Calls{"previous instance?"});
+  EXPECT_TRUE(form_.currentPath().empty()) << "the settings file is not read";
+  EXPECT_TRUE(form_.presets()[0].empty());
+}
+
+TEST_F(FormFiles, MissingSettingsFileDisablesTheOptionsInOrder) {
+  ASSERT_TRUE(form_.Load());
+  const Calls expected = {"previous instance?",
+                          "caption Plenvo Ver100",
+                          "disable 0",
+                          "disable 1",
+                          "disable 2",
+                          "disable 3",
+                          "value 0"};
+  EXPECT_EQ(services_.calls, expected);
+  for (const auto& preset : form_.presets()) EXPECT_EQ(preset, Preset(kPresetFieldCount, ""));
+}
+
+TEST(FormPaths, DriveRootKeepsOneSeparatorAndOnlySomePathsAreUpperCased) {
+  struct Case {
+    const char* programDirectory;
+    const char* settingsPath;
+    const char* helpPath;
+    const char* fileListPath;
+    const char* drawingPath;
+  };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"C:\\", "C:\\PLENVO.INI", "C:\\plenvo.hlp>help", "C:\\", "C:\\A.DXF"},
+      {"C:\\Tools", "C:\\TOOLS\\PLENVO.INI", "C:\\Tools\\plenvo.hlp>help", "C:\\Tools\\Dxf",
+       "C:\\TOOLS\\DXF\\A.DXF"},
+  };
+#else
+  const Case cases[] = {
+      {"/", "/PLENVO.INI", "/plenvo.hlp>help", "/", "/A.DXF"},
+      {"/opt/tools", "/OPT/TOOLS/PLENVO.INI", "/opt/tools/plenvo.hlp>help", "/opt/tools/dxf",
+       "/OPT/TOOLS/DXF/A.DXF"},
+  };
+#endif
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.programDirectory);
+    RecordingServices services;
+    Form1 form(services, CodePage::Default());
+    services.form = &form;
+    services.programDirectory = P(row.programDirectory);
+    ASSERT_TRUE(form.Load());
+    EXPECT_EQ(Text(form.currentPath()), row.settingsPath);
+
+    services.calls.clear();
+    form.OnCommand1Click();
+    EXPECT_EQ(services.calls, Calls{std::string("help ") + row.helpPath});
+
+    // No such drawing: the run fails, and the path it composed stays behind.
+    services.fileListPath = P(row.fileListPath);
+    services.selection = P("a.dxf");
+    form.OnFile1DblClick();
+    EXPECT_EQ(Text(form.currentPath()), row.drawingPath);
+    EXPECT_EQ(services.calls.back(), "message ConvertErr");
+  }
+}
+
+// --- The double-click and the hand-off --------------------------------------------------------
+
+const std::string kTwoRecords =
+    "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"
+    "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.5\n"
+    "0\nEOF\n";
+const std::string kTwoRecordsText = "Line 1000 2000 3000 4000\r\nArc 1000 1000 500 0 0 8 1 0 0\r\n";
+
+class FormConversion : public FormFiles {
+ protected:
+  void SetUp() override {
+    FormFiles::SetUp();
+    WriteFile("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nUser1::::::::::10\r\nUser2:too few\r\n");
+    WriteFile("DRAWINGS/A.DXF", kTwoRecords);
+    Start();
+  }
+  void DoubleClick(const char* name) {
+    services_.selection = P(name);
+    form_.OnFile1DblClick();
+  }
+};
+
+TEST_F(FormConversion, DoubleClickConvertsAndHandsOffInOrder) {
+  // The name as the file list shows it; the file is found under the upper-cased path.
+  WriteFile(P("DRAWINGS/図面A.DXF"), kTwoRecords);
+  DoubleClick("図面a.dxf");
+  const Calls expected = {"clear clipboard", "pointer 14", "pointer 11", "min 0", "max 24",
+                          "value 13", "value 23",
+                          // The hand-off.
+                          "pointer 14", "clear clipboard", "put clipboard", "pointer 0",
+                          kCompletion, "value 0", "activate Qv CAD "};
+  EXPECT_EQ(services_.calls, expected);
+  EXPECT_EQ(services_.clipboard, kTwoRecordsText);
+  EXPECT_FALSE(RecordFileExists());
+  EXPECT_TRUE(form_.currentPath().empty());
+  EXPECT_EQ(form_.pens().scaleX, 1000.0f);
+}
+
+TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen) {
+  WriteFile("DRAWINGS/OTHER.DXF", "0\nEOF\n");
+  services_.selection = P("a.dxf");
+  form_.OnFile1Click();
+  EXPECT_EQ(services_.calls, Calls{"set files DRAWINGS"});
+  EXPECT_EQ(services_.selection, P("a.dxf")) << "the click keeps the selection";
+
+  services_.setOption = 1;  // User1: scale 10
+  form_.OnFile1DblClick();
+  EXPECT_EQ(services_.clipboard.value_or("").substr(0, 18), "Line 10 20 30 40\r\n");
+  EXPECT_EQ(form_.pens().scaleX, 10.0f);
+}
+
+TEST_F(FormConversion, EmptyDrawingPutsTheEmptyText) {
+  WriteFile("DRAWINGS/EMPTY.DXF", "");
+  DoubleClick("empty.dxf");
+  EXPECT_EQ(services_.clipboard, "");
+  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  EXPECT_FALSE(RecordFileExists());
+}
+
+TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingServices&)> arrange;
+    Calls tail;  // from the hand-off's own clearing of the clipboard on
+    bool recordFileKept;
+  };
+  const Case cases[] = {
+      {"clipboard held by another program",
+       [](RecordingServices& s) { s.putFails = true; },
+       {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
+       true},
+      {"record file cannot be deleted",
+       [](RecordingServices& s) {
+         // Gone by the time it is deleted, so the deletion fails.
+         s.afterPut = [] { fs::remove(fs::path("PROG") / "TmpFile.qvd"); };
+       },
+       {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
+       false},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    services_.putFails = false;
+    services_.afterPut = nullptr;
+    row.arrange(services_);
+    services_.calls.clear();
+    DoubleClick("a.dxf");
+    ASSERT_GE(services_.calls.size(), row.tail.size());
+    EXPECT_EQ(Calls(services_.calls.end() - static_cast<std::ptrdiff_t>(row.tail.size()),
+                    services_.calls.end()),
+              row.tail);
+    EXPECT_FALSE(services_.clipboard.has_value());
+    EXPECT_EQ(Text(form_.currentPath()), Text(Under("DRAWINGS", "A.DXF")));
+    EXPECT_EQ(RecordFileExists(), row.recordFileKept);
+    if (row.recordFileKept) {
+      EXPECT_EQ(RecordFile(), kTwoRecordsText);
+    }
+  }
+}
+
+TEST_F(FormConversion, MissingTargetWindowIsNoFailure) {
+  services_.targetRunning = false;
+  DoubleClick("a.dxf");
+  const Calls tail = {kCompletion, "value 0", "activate Qv CAD "};
+  EXPECT_EQ(Calls(services_.calls.end() - 3, services_.calls.end()), tail);
+  EXPECT_EQ(services_.clipboard, kTwoRecordsText);
+  EXPECT_FALSE(RecordFileExists());
+}
+
+TEST_F(FormConversion, RunFailuresShowConvertErrOnly) {
+  WriteFile("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
+  const struct {
+    const char* name;
+    int option;
+    const char* file;  // none: nothing selected
+    bool recordFileWritten;
+  } cases[] = {
+      {"value that is no number", 0, "bad.dxf", true},
+      {"preset with too few fields", 2, "a.dxf", false},
+      {"no file selected", 0, nullptr, false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    fs::remove(fs::path("PROG") / "TmpFile.qvd");
+    services_.setOption = row.option;
+    services_.clipboard = "left from before";
+    services_.calls.clear();
+    services_.selection.reset();
+    if (row.file != nullptr) services_.selection = P(row.file);
+    form_.OnFile1DblClick();
+    const Calls tail = {"pointer 0", "clear clipboard", "message ConvertErr"};
+    EXPECT_EQ(Calls(services_.calls.end() - 3, services_.calls.end()), tail);
+    EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "message ConvertErr"), 1);
+    EXPECT_FALSE(services_.clipboard.has_value());
+    EXPECT_EQ(RecordFileExists(), row.recordFileWritten);
+  }
+}
+
+TEST_F(FormConversion, LoopFailureKeepsTheRecordsWrittenBefore) {
+  WriteFile("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
+  DoubleClick("bad.dxf");
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  EXPECT_EQ(RecordFile(), kTwoRecordsText);
+  EXPECT_EQ(form_.currentPath(), Under("DRAWINGS", "BAD.DXF"));
+}
+
+TEST_F(FormConversion, FailureThatEscapesTheRunShowsTheHandlersLabel) {
+  services_.clearFails = true;
+  DoubleClick("a.dxf");
+  const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard",
+                          "message File1_DblClick_Err"};
+  EXPECT_EQ(services_.calls, expected);
+}
+
+TEST_F(FormConversion, ClosingResetsEveryMember) {
+  DoubleClick("a.dxf");
+  WriteFile("DRAWINGS/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
+  DoubleClick("bad.dxf");  // leaves CurrentPath set
+  ASSERT_FALSE(form_.currentPath().empty());
+  ASSERT_EQ(form_.pens().scaleX, 1000.0f);
+
+  form_.QueryUnload();
+  EXPECT_EQ(form_.pens().scaleX, 0.0f);
+  EXPECT_EQ(form_.pens().scaleY, 0.0f);
+  EXPECT_EQ(form_.pens().scaleText, 0.0f);
+  EXPECT_EQ(form_.pens().table, PenTable{});
+  for (const auto& preset : form_.presets()) EXPECT_TRUE(preset.empty());
+  EXPECT_TRUE(form_.currentPath().empty());
+}
+
+// --- Navigation -------------------------------------------------------------------------------
+
+TEST(FormNavigation, ChainsRunNestedAndFailuresRecoverToTheProgramsDrive) {
+  struct Case {
+    const char* name;
+    std::function<void(RecordingServices&)> arrange;
+    std::function<void(RecordingServices&, Form1&)> act;
+    Calls calls;
+    const char* drive;
+    const char* directory;
+    const char* files;
+  };
+  const Case cases[] = {
+      {"a new drive leads the directory list, which leads the file list",
+       [](RecordingServices&) {},
+       [](RecordingServices& s, Form1&) { s.PickDrive(P("D:")); },
+       {"Drive1 Change", "set dir D:", "Dir1 Change", "set files D:\\DATA"},
+       "D:",
+       "D:\\DATA",
+       "D:\\DATA"},
+      {"a drive without a medium",
+       [](RecordingServices& s) { s.PickDrive(P("D:")); },
+       [](RecordingServices& s, Form1&) { s.PickDrive(P("A:")); },
+       {"Drive1 Change", "set dir A:", "message Drive1_Change_Err",
+        // The recovery: the program's drive, whose change runs the chain nested ...
+        "set drive C:\\PLENVO", "Drive1 Change", "set dir C:", "Dir1 Change", "set files C:\\WORK",
+        // ... so its second step finds the directory list there already.
+        "set dir C:"},
+       "C:",
+       "C:\\WORK",
+       "C:\\WORK"},
+      {"a directory the file list cannot show",
+       [](RecordingServices& s) { s.PickDrive(P("D:")); },
+       [](RecordingServices& s, Form1&) { s.OpenDirectory(P("D:\\LOCKED")); },
+       {"Dir1 Change", "set files D:\\LOCKED", "message Dir1_Change_Err", "set drive C:\\PLENVO",
+        "Drive1 Change", "set dir C:", "Dir1 Change", "set files C:\\WORK", "set dir C:",
+        // The handler sets the file list once more after the recovery.
+        "set files C:\\WORK"},
+       "C:",
+       "C:\\WORK",
+       "C:\\WORK"},
+      {"a click on the file list where the directory list shows the same",
+       [](RecordingServices&) {},
+       [](RecordingServices&, Form1& f) { f.OnFile1Click(); },
+       {"set files C:\\WORK"},
+       "C:",
+       "C:\\WORK",
+       "C:\\WORK"},
+      {"a click on the file list whose directory has gone",
+       [](RecordingServices& s) {
+         s.directory = P("C:\\GONE");
+         s.unlistable.insert(P("C:\\GONE"));
+       },
+       [](RecordingServices&, Form1& f) { f.OnFile1Click(); },
+       {"set files C:\\GONE", "message File1_Click_Err", "set drive C:\\PLENVO",
+        "set dir C:", "Dir1 Change", "set files C:\\WORK"},
+       "C:",
+       "C:\\WORK",
+       "C:\\WORK"},
+      {"a recovery that fails itself stops without a second message",
+       [](RecordingServices& s) { s.programDirectory = P("\\\\server\\share\\plenvo"); },
+       [](RecordingServices& s, Form1&) { s.PickDrive(P("A:")); },
+       {"Drive1 Change", "set dir A:", "message Drive1_Change_Err",
+        "set drive \\\\server\\share\\plenvo", "set dir A:"},
+       "A:",
+       "C:\\WORK",
+       "C:\\WORK"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    RecordingServices services;
+    Form1 form(services, CodePage::Default());
+    services.form = &form;
+    services.drives = {{P("A:"), P("A:\\")}, {P("C:"), P("C:\\WORK")}, {P("D:"), P("D:\\DATA")}};
+    services.unreadable = {P("A:\\")};
+    services.unlistable = {P("D:\\LOCKED")};
+    services.drive = P("C:");
+    services.directory = P("C:\\WORK");
+    services.fileListPath = P("C:\\WORK");
+    services.selection = P("a.dxf");
+    row.arrange(services);
+    services.calls.clear();
+
+    row.act(services, form);
+    EXPECT_EQ(services.calls, row.calls);
+    EXPECT_EQ(Text(services.drive), row.drive);
+    EXPECT_EQ(Text(services.directory), row.directory);
+    EXPECT_EQ(Text(services.fileListPath), row.files);
+  }
+}
+
+TEST(FormMouseCapture, EachHandlerReleasesTheCaptureOnlyTheFileListReportsFailures) {
+  const struct {
+    const char* name;
+    void (Form1::*handler)() noexcept;
+    const char* failureMessage;  // none: the failure passes silently
+  } cases[] = {
+      {"Form GotFocus", &Form1::OnFormGotFocus, nullptr},
+      {"Form MouseMove", &Form1::OnFormMouseMove, nullptr},
+      {"Drive1 GotFocus", &Form1::OnDrive1GotFocus, nullptr},
+      {"Dir1 GotFocus", &Form1::OnDir1GotFocus, nullptr},
+      {"Dir1 MouseMove", &Form1::OnDir1MouseMove, nullptr},
+      {"File1 GotFocus", &Form1::OnFile1GotFocus, "message File1_GotFocus_Err"},
+      {"File1 MouseMove", &Form1::OnFile1MouseMove, "message File1_MouseMove_Err"},
+  };
+  for (const auto& row : cases) {
+    for (const bool fails : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (fails ? ", failing" : ""));
+      RecordingServices services;
+      Form1 form(services, CodePage::Default());
+      services.releaseFails = fails;
+      (form.*row.handler)();
+      Calls expected = {"release capture"};
+      if (fails && row.failureMessage != nullptr) expected.push_back(row.failureMessage);
+      EXPECT_EQ(services.calls, expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plenvo

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/form.h"
+#include "shell/window_services.h"
+
+namespace plenvo::testing {
+
+// A path from UTF-8 text, and back, so tests read the same on both platforms.
+inline PathString P(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).native();
+}
+inline std::string Text(const PathString& path) {
+  const std::u8string utf8 = std::filesystem::path(path).u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+// The window system as the window object sees it, writing down every call that changes
+// something, in order. The lists behave as the platform's: a change raises the list's change
+// handler at once, nested; setting the value a list already has raises nothing and keeps the
+// file list's selection; a set that fails leaves the list as it was.
+class RecordingServices final : public WindowServices {
+ public:
+  Form1* form = nullptr;
+  std::vector<std::string> calls;
+
+  PathString programDirectory = P("C:\\PLENVO");
+  ApplicationVersion version{1, 0, 0};
+  bool previousInstance = false;
+
+  int setOption = 0;
+  std::array<bool, kOptionCount> enabled{true, true, true, true};
+  std::array<std::optional<std::string>, kOptionCount> tooltips;
+
+  std::optional<std::string> clipboard;  // none: empty
+  bool clearFails = false;
+  bool putFails = false;           // another program holds the clipboard
+  std::function<void()> afterPut;  // runs once the text is on the clipboard
+  bool targetRunning = true;
+  bool releaseFails = false;
+
+  // Each drive ("C:") with its current directory; a directory in unreadable cannot be shown by
+  // the directory list (a drive without a medium), one in unlistable not by the file list.
+  std::map<PathString, PathString> drives;
+  std::set<PathString> unreadable;
+  std::set<PathString> unlistable;
+  PathString drive;
+  PathString directory;
+  PathString fileListPath;
+  std::optional<PathString> selection;
+
+  // What the user does: pick a drive in Drive1, double-click a directory in Dir1.
+  void PickDrive(const PathString& picked) {
+    drive = picked;
+    calls.push_back("Drive1 Change");
+    form->OnDrive1Change();
+  }
+  void OpenDirectory(const PathString& path) {
+    directory = path;
+    calls.push_back("Dir1 Change");
+    form->OnDir1Change();
+  }
+
+  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+  void SetMousePointer(MousePointer pointer) override {
+    calls.push_back("pointer " + std::to_string(static_cast<int>(pointer)));
+  }
+  void SetCaption(const std::string& text) override { calls.push_back("caption " + text); }
+
+  void SetProgressMin(float value) override { calls.push_back("min " + Number(value)); }
+  void SetProgressMax(float value) override { calls.push_back("max " + Number(value)); }
+  void SetProgressValue(float value) override { calls.push_back("value " + Number(value)); }
+
+  void ClearClipboard() override {
+    calls.push_back("clear clipboard");
+    if (clearFails) throw WindowServiceError("cannot open the clipboard");
+    clipboard.reset();
+  }
+  void PutClipboardText(std::string_view ansiText) override {
+    calls.push_back("put clipboard");
+    if (putFails) throw WindowServiceError("cannot open the clipboard");
+    clipboard = std::string(ansiText);
+    if (afterPut) afterPut();
+  }
+  void ActivateWindow(const std::string& title) override {
+    calls.push_back("activate " + title);
+    if (!targetRunning) throw WindowServiceError("no window is titled " + title);
+  }
+
+  void SetOptionTooltip(int option, const std::string& text) override {
+    calls.push_back("tooltip " + std::to_string(option) + " " + text);
+    tooltips.at(static_cast<std::size_t>(option)) = text;
+  }
+  void SetOptionEnabled(int option, bool on) override {
+    calls.push_back((on ? "enable " : "disable ") + std::to_string(option));
+    enabled.at(static_cast<std::size_t>(option)) = on;
+  }
+  bool IsOptionSet(int option) override { return option == setOption; }
+
+  PathString ProgramDirectory() override { return programDirectory; }
+  ApplicationVersion Version() override { return version; }
+  bool PreviousInstance() override {
+    calls.push_back("previous instance?");
+    return previousInstance;
+  }
+  void ReleaseCapture() override {
+    calls.push_back("release capture");
+    if (releaseFails) throw WindowServiceError("no capture to release");
+  }
+  void ShowHelp(const PathString& helpPath) override { calls.push_back("help " + Text(helpPath)); }
+  PathString UpperCasePath(const PathString& path) override {
+    PathString upper = path;
+    for (auto& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<PathString::value_type>(c - 'a' + 'A');
+    }
+    return upper;
+  }
+
+  PathString Drive() override { return drive; }
+  void SetDrive(const PathString& path) override {
+    calls.push_back("set drive " + Text(path));
+    const PathString letter = path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : PathString();
+    if (drives.count(letter) == 0) throw WindowServiceError("no such drive");
+    if (letter == drive) return;
+    PickDrive(letter);
+  }
+  PathString DirectoryPath() override { return directory; }
+  void SetDirectoryPath(const PathString& path) override {
+    calls.push_back("set dir " + Text(path));
+    const auto found = drives.find(path);
+    const PathString target = found != drives.end() ? found->second : path;
+    if (unreadable.count(target) != 0) throw WindowServiceError("the device is not ready");
+    if (target == directory) return;
+    OpenDirectory(target);
+  }
+  PathString FileListPath() override { return fileListPath; }
+  void SetFileListPath(const PathString& path) override {
+    calls.push_back("set files " + Text(path));
+    if (unlistable.count(path) != 0) throw WindowServiceError("path not found");
+    if (path == fileListPath) return;
+    fileListPath = path;
+    selection.reset();
+  }
+  std::optional<PathString> SelectedFileName() override { return selection; }
+
+ private:
+  static std::string Number(float value) {
+    return std::to_string(static_cast<long long>(std::lround(value)));
+  }
+};
+
+}  // namespace plenvo::testing
