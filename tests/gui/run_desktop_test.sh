@@ -398,7 +398,7 @@ pass "completion message: CR LF データをクリップボードに転送完 CR
 pass "the message box is modal to the window"
 
 clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
+LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
   fail "CF_UNICODETEXT differs from the expected records: $(cat "$work/cmp.log")"
 pass "CF_UNICODETEXT is the $(wc -l <"$work/expected.utf8") records, byte for byte, CR LF kept"
 clip ansi >"$work/clipboard.ansi" || fail "no CF_TEXT on the clipboard"
@@ -415,7 +415,7 @@ fi
 pass "the clipboard holds the text and nothing else"
 timeout 10 xclip -selection clipboard -o -t UTF8_STRING >"$work/clipboard.x11" ||
   fail "xclip could not read the clipboard"
-cmp "$work/clipboard.x11" "$work/expected.lf" >"$work/cmp.log" 2>&1 ||
+LC_ALL=C cmp "$work/clipboard.x11" "$work/expected.lf" >"$work/cmp.log" 2>&1 ||
   fail "the X clipboard differs from the expected records: $(cat "$work/cmp.log")"
 pass "xclip reads the same records (Wine hands them to X with LF)"
 [ ! -e "$record_file" ] || fail "TmpFile.qvd is still there while the message is shown"
@@ -429,7 +429,7 @@ pass "progress bar moved ($position); the target waits for the box to close"
 
 click_center "$(probe rect "${box[@]}" $IDOK)" 1
 wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+wait_for "the target window to be activated (see target.log, decoy.log)" 20 target_activated_after "$target_mark"
 wait_for "the target to be the foreground window" 10 foreground_is \
   "PlenvoTestTarget|Qv CAD drawing1"
 log_after "$target_log" "$target_mark" | sed 's/^/  target: /' | tee -a "$art/test.log" >&2
@@ -500,12 +500,12 @@ probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the messag
 cmp -s "$work/message.txt" "$work/message.expected" || fail "not the completion message"
 iconv -f CP932 -t UTF-8 "$data/sample.user2.expected.qvd" >"$work/expected-user2.utf8"
 clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
+LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
   fail "with User2 set, CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
 pass "with User2 set the clipboard holds the drawing converted with User2 (scale 100, its pens)"
 click_center "$(probe rect "${box[@]}" $IDOK)" 1
 wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+wait_for "the target window to be activated (see target.log, decoy.log)" 20 target_activated_after "$target_mark"
 [ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
 pass "the target is activated again; the failed run's TmpFile.qvd went with this run"
 
