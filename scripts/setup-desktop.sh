@@ -10,7 +10,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(
   cmake make
-  g++-mingw-w64-x86-64-posix
+  # The Windows build compiles GoogleTest from Debian's sources with the cross compiler.
+  g++-mingw-w64-x86-64-posix googletest
   wine wine64 fonts-wine
   xvfb xauth xdotool xclip x11-utils imagemagick
   fonts-ipafont-gothic
