@@ -514,7 +514,16 @@ pass "the target is activated again; the failed run's TmpFile.qvd went with this
 (cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo2-stdout.log" 2>&1 &
 second_pid=$!
 pids+=("$second_pid")
-wait_for "the second plenvo.exe to end" 30 process_gone "$second_pid"
+most_windows=1
+# Watches for a second window while the second instance lives, then sees it gone.
+second_ended() {
+  local windows
+  windows="$(probe count PlenvoForm1 '*')" || windows=0
+  if [ "$windows" -gt "$most_windows" ]; then most_windows=$windows; fi
+  process_gone "$second_pid"
+}
+wait_for "the second plenvo.exe to end" 30 second_ended
+[ "$most_windows" = 1 ] || fail "the second start showed a window"
 [ "$(probe count PlenvoForm1 '*')" = 1 ] || fail "more than one window of class PlenvoForm1"
 process_gone "$plenvo_pid" && fail "the first plenvo.exe ended"
 [ "$(probe text "${form[@]}" 0)" = "$caption" ] || fail "the first window does not answer"
