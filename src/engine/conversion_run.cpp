@@ -113,6 +113,8 @@ void Run::SetUp() {
 
   cursor_.window.Clear();
   cursor_.input = drawing_.get();
+  cursor_.borrowLines = true;
+  drawing_->SetBeforeReuse([this] { cursor_.window.Detach(); });
   recognizer_ = std::make_unique<EntityRecognizer>(
       members_.pens, *writer_, [this](float value) { environment_.SetProgressValue(value); });
   environment_.SetMousePointer(MousePointer::Hourglass);
@@ -123,7 +125,7 @@ void Run::SetUp() {
 
 void Run::Loop() {
   while (!drawing_->AtEnd()) {
-    cursor_.window.Shift(drawing_->ReadLine());
+    cursor_.window.ShiftBorrowed(drawing_->ReadLine());
     recognizer_->RecognizeStep(cursor_, cursor_.lineCounter % 2);
     if (cursor_.lineCounter == kMostLines) {
       throw ConvertFailure("the file has more than 2147483647 lines");

@@ -18,6 +18,14 @@ constexpr std::size_t kShownValueLength = 40;
 // A group code read from slot 1: LeadingNumber, so 10, 010 and 10.0 are all code 10. A code
 // that is not a whole number of sensible size matches no row.
 int CodeOf(std::string_view text) {
+  // Nearly every code is a few plain digits: read them at once.
+  if (!text.empty() && text.size() <= 6) {
+    int value = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      value = value * 10 + (text[i++] - '0');
+    if (i == text.size()) return value;
+  }
   const double code = LeadingNumber(text);
   if (code >= -1.0e6 && code <= 1.0e6 && code == std::floor(code)) return static_cast<int>(code);
   return kNoCode;
@@ -73,7 +81,11 @@ void DrawingCursor::AdvanceWindow() {
   if (input->AtEnd()) {
     throw ConvertFailure("the file ends right after group " + Shown(window.Slot(1)) + "'s value");
   }
-  window.Shift(input->ReadLine());
+  if (borrowLines) {
+    window.ShiftBorrowed(input->ReadLine());
+  } else {
+    window.Shift(input->ReadLine());
+  }
   if (lineCounter == INT32_MAX) throw ConvertFailure("the file has more than 2147483647 lines");
   ++lineCounter;
 }

@@ -28,6 +28,9 @@ struct DrawingCursor {
   GroupPairWindow window;
   std::int32_t lineCounter = 0;
   LineReader* input = nullptr;
+  // The window refers to the reader's bytes instead of copying them; set only where the
+  // reader detaches the window before it reuses its buffer.
+  bool borrowLines = false;
 
   // Takes the pair in slots 1 and 2: slot 0 takes slot 1, slot 1 slot 2, slot 2 the next line,
   // and lineCounter goes up by one. Reading past the end is a ConvertFailure.

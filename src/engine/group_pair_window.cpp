@@ -2,21 +2,26 @@
 
 namespace plenvo {
 
-std::string_view TrimSpaces(std::string_view text) noexcept {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 void GroupPairWindow::Clear() {
-  for (auto& slot : slots_) slot.clear();
+  for (std::size_t i = 0; i < 3; ++i) {
+    owned_[i].clear();
+    views_[i] = owned_[i];
+  }
 }
 
 void GroupPairWindow::Shift(std::string_view line) {
-  slots_[0].swap(slots_[1]);
-  slots_[1].swap(slots_[2]);
-  slots_[2].assign(TrimSpaces(line));
+  head_ = head_ == 2 ? 0 : head_ + 1;
+  const std::size_t newest = Index(2);
+  owned_[newest].assign(TrimSpaces(line));
+  views_[newest] = owned_[newest];
+}
+
+void GroupPairWindow::Detach() {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (views_[i].data() == owned_[i].data()) continue;
+    owned_[i].assign(views_[i]);
+    views_[i] = owned_[i];
+  }
 }
 
 }  // namespace plenvo

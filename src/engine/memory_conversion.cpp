@@ -19,7 +19,8 @@ class SharedSink final : public RecordSink {
 
 class MemoryEnvironment final : public RunEnvironment {
  public:
-  explicit MemoryEnvironment(std::string_view drawing) : drawing_(drawing) {}
+  MemoryEnvironment(std::string_view drawing, std::size_t chunkSize)
+      : drawing_(drawing), chunkSize_(chunkSize) {}
 
   void ClearClipboard() override {}
   void SetMousePointer(MousePointer) override {}
@@ -28,7 +29,7 @@ class MemoryEnvironment final : public RunEnvironment {
   void SetProgressValue(float) override {}
   void ShowMessage(const std::string&) override {}
   std::unique_ptr<LineReader> OpenDrawing(const PathString&) override {
-    return std::make_unique<LineReader>(MemoryBytes(drawing_));
+    return std::make_unique<LineReader>(MemoryBytes(drawing_), chunkSize_);
   }
   PathString ProgramDirectory() override { return PathString(1, '.'); }
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString&) override {
@@ -41,14 +42,16 @@ class MemoryEnvironment final : public RunEnvironment {
 
  private:
   std::string_view drawing_;
+  std::size_t chunkSize_;
   MemoryRecordSink records_;
 };
 
 }  // namespace
 
 MemoryConversion ConvertFromMemory(std::string_view drawing,
-                                   const std::optional<SelectedPreset>& preset) {
-  MemoryEnvironment environment(drawing);
+                                   const std::optional<SelectedPreset>& preset,
+                                   std::size_t chunkSize) {
+  MemoryEnvironment environment(drawing, chunkSize);
   ConvertRequest request;
   request.drawing = DrawingLocation{PathString(1, '.'), PathString(1, 'm')};
   request.preset = preset;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/conversion_run.h"
+#include "text/line_reader.h"
 
 namespace plenvo {
 
@@ -13,8 +14,10 @@ struct MemoryConversion {
   std::string records;  // what the record file holds when the run ends
 };
 
-// The whole run over a drawing held in memory, with no window: for fuzzing and benchmarks.
+// The whole run over a drawing held in memory, with no window: for fuzzing, benchmarks and
+// tests (which read it in small chunks to cross every buffer boundary).
 MemoryConversion ConvertFromMemory(std::string_view drawing,
-                                   const std::optional<SelectedPreset>& preset);
+                                   const std::optional<SelectedPreset>& preset,
+                                   std::size_t chunkSize = LineReader::kDefaultChunkSize);
 
 }  // namespace plenvo

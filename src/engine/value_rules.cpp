@@ -10,12 +10,18 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// One number in the form both readers accept, starting at p.
+// One number in the form both readers accept, with its digits gathered on the way.
 struct NumberSpan {
   const char* end = nullptr;  // one past the number; nullptr when there is none
   bool negative = false;
   const char* mantissa = nullptr;  // first digit or point, after the sign
+  std::uint64_t digits = 0;        // the first 19 significant digits as an integer
+  int significant = 0;             // how many of them
+  bool truncated = false;          // more significant digits than that
+  std::int64_t exponent10 = 0;     // value = digits * 10^exponent10 while not truncated
 };
+
+constexpr std::int64_t kExponentLimit = 100000000;  // beyond every double, safe from overflow
 
 NumberSpan ScanNumber(const char* p, const char* end) {
   NumberSpan span;
@@ -24,27 +30,65 @@ NumberSpan ScanNumber(const char* p, const char* end) {
     ++p;
   }
   span.mantissa = p;
-  bool digits = false;
-  while (p != end && IsDigit(*p)) {
+  // Locals, not the span's fields: stores through the span could alias the text being read
+  // (both are reached through char pointers) and would be reloaded at every digit.
+  std::uint64_t digits = 0;
+  int significant = 0;
+  bool truncated = false;
+  bool anyDigit = false;
+  std::int64_t scale = 0;  // powers of ten the gathered digits stand below their place
+  // Integer part: leading zeros add nothing; after 19 digits only the place value counts.
+  while (p != end && *p == '0') {
     ++p;
-    digits = true;
+    anyDigit = true;
+  }
+  for (; p != end && IsDigit(*p); ++p) {
+    anyDigit = true;
+    if (significant < 19) {
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+      ++significant;
+    } else {
+      truncated = true;
+      --scale;
+    }
   }
   if (p != end && *p == '.') {
     ++p;
-    while (p != end && IsDigit(*p)) {
-      ++p;
-      digits = true;
+    if (significant == 0) {
+      for (; p != end && *p == '0'; ++p) {
+        anyDigit = true;
+        ++scale;
+      }
+    }
+    for (; p != end && IsDigit(*p); ++p) {
+      anyDigit = true;
+      if (significant < 19) {
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        ++significant;
+        ++scale;
+      } else {
+        truncated = true;
+      }
     }
   }
-  if (!digits) return span;
+  if (!anyDigit) return span;
+  std::int64_t exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
     const char* q = p + 1;
-    if (q != end && (*q == '+' || *q == '-')) ++q;
+    bool negative = false;
+    if (q != end && (*q == '+' || *q == '-')) negative = *q++ == '-';
     if (q != end && IsDigit(*q)) {
-      while (q != end && IsDigit(*q)) ++q;
+      for (; q != end && IsDigit(*q); ++q) {
+        if (exponent < kExponentLimit) exponent = exponent * 10 + (*q - '0');
+      }
+      if (negative) exponent = -exponent;
       p = q;
     }
   }
+  span.digits = digits;
+  span.significant = significant;
+  span.truncated = truncated;
+  span.exponent10 = exponent - scale;
   span.end = p;
   return span;
 }
@@ -91,8 +135,26 @@ bool TooLarge(const char* mantissa, const char* end) {
 
 enum class Parsed { Ok, TooLarge };
 
-// Converts a scanned span (sign excluded) to a double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Converts a scanned span to a double.
 Parsed ParseSpan(const NumberSpan& span, double& value) {
+  // Up to 15 digits and a power of ten up to 22 are both exact doubles, so one multiplication
+  // or division rounds correctly: the same double the full conversion gives, much sooner.
+  if (span.digits == 0 && !span.truncated) {
+    value = span.negative ? -0.0 : 0.0;
+    return Parsed::Ok;
+  }
+  if (!span.truncated && span.significant <= 15 && span.exponent10 >= -22 &&
+      span.exponent10 <= 22) {
+    const double digits = static_cast<double>(span.digits);
+    const double magnitude = span.exponent10 >= 0 ? digits * kExactPowersOfTen[span.exponent10]
+                                                  : digits / kExactPowersOfTen[-span.exponent10];
+    value = span.negative ? -magnitude : magnitude;
+    return Parsed::Ok;
+  }
   double magnitude = 0.0;
   const auto result =
       std::from_chars(span.mantissa, span.end, magnitude, std::chars_format::general);
@@ -157,9 +219,30 @@ std::string NumberText(double x) {
 }
 
 void AppendIntText(std::string& out, std::int64_t n) {
+  // Two digits per step from the back: records are mostly numbers, so this is hot.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-  out.append(buffer, result.ptr);
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (n < 0) *--p = '-';
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 std::string IntText(std::int64_t n) {
@@ -168,26 +251,65 @@ std::string IntText(std::int64_t n) {
   return text;
 }
 
-namespace {
-
-// The product written with 15 significant digits and read back: this decides the integer
-// whenever the product lies a hair below or above one.
-double ScaledReadBack(std::string_view text, float scale) {
-  const double product = StrictNumber(text) * static_cast<double>(scale);
-  if (!std::isfinite(product)) throw ValueRuleError(ValueFault::OutOfRange);
+double ReadBackFloorByText(double product) {
   char buffer[kNumberTextCapacity];
   const std::size_t length = NumberTextInto(product, buffer);
-  return LeadingNumber(std::string_view(buffer, length));
+  return std::floor(LeadingNumber(std::string_view(buffer, length)));
+}
+
+double ReadBackRoundByText(double product) {
+  char buffer[kNumberTextCapacity];
+  const std::size_t length = NumberTextInto(product, buffer);
+  return std::nearbyint(LeadingNumber(std::string_view(buffer, length)));
+}
+
+namespace {
+
+// How far the 15-digit text can lie from the product, with room to spare: half a unit in the
+// 15th digit is at most |product| * 0.5e-14, and p - floor(p) may be off by an ulp below 1.
+double TextTolerance(double product) { return std::fabs(product) * 1e-14 + 1e-15; }
+
+constexpr double kFifteenDigits = 1e15;
+
+}  // namespace
+
+double ReadBackFloor(double product) {
+  if (std::fabs(product) < kFifteenDigits) {
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    // A whole number below 1E15 has at most 15 digits: the text holds it exactly.
+    if (fraction == 0.0) return whole;
+    const double tolerance = TextTolerance(product);
+    if (fraction > tolerance && 1.0 - fraction > tolerance) return whole;
+  }
+  return ReadBackFloorByText(product);
+}
+
+double ReadBackRound(double product) {
+  if (std::fabs(product) < kFifteenDigits) {
+    const double fraction = product - std::floor(product);
+    // Only a product near a half can round differently once cut to 15 digits.
+    if (std::fabs(fraction - 0.5) > TextTolerance(product)) return std::nearbyint(product);
+  }
+  return ReadBackRoundByText(product);
+}
+
+namespace {
+
+double ScaledProduct(std::string_view text, float scale) {
+  const double product = StrictNumber(text) * static_cast<double>(scale);
+  if (!std::isfinite(product)) throw ValueRuleError(ValueFault::OutOfRange);
+  return product;
 }
 
 }  // namespace
 
 std::int32_t ScaledFloor(std::string_view text, float scale) {
-  return RoundHalfEven(std::floor(ScaledReadBack(text, scale)));
+  return RoundHalfEven(ReadBackFloor(ScaledProduct(text, scale)));
 }
 
 std::int32_t ScaledRound(std::string_view text, float scale) {
-  return RoundHalfEven(ScaledReadBack(text, scale));
+  return RoundHalfEven(ReadBackRound(ScaledProduct(text, scale)));
 }
 
 bool EqualsUpperCased(std::string_view text, std::string_view word) noexcept {

@@ -49,6 +49,15 @@ std::string NumberText(double x);
 void AppendIntText(std::string& out, std::int64_t n);
 std::string IntText(std::int64_t n);
 
+// floor(LeadingNumber(NumberText(product))): the product cut to 15 significant digits decides
+// whenever it lies a hair below or above an integer. ReadBackFloor gives the same result for
+// every product and writes the text only where the cut can matter.
+double ReadBackFloorByText(double product);
+double ReadBackFloor(double product);
+// The same for the nearest integer (ties to even): only products near a half need the text.
+double ReadBackRoundByText(double product);
+double ReadBackRound(double product);
+
 // RoundHalfEven(floor(LeadingNumber(NumberText(StrictNumber(text) * scale)))).
 std::int32_t ScaledFloor(std::string_view text, float scale);
 // RoundHalfEven(LeadingNumber(NumberText(StrictNumber(text) * scale))).

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #endif
 
+
 namespace plenvo {
 namespace {
 
@@ -47,8 +48,20 @@ class HeldBytes final : public ByteSource {
   std::string_view rest_;
 };
 
-// The first CR or LF in [p, end), or end.
+// The first CR or LF in [p, end), or end. DXF lines are short: sixteen bytes at a time finds
+// most breaks with one comparison.
 const char* FindBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
   for (; p != end; ++p) {
     if (*p == '\n' || *p == '\r') return p;
   }
@@ -87,6 +100,7 @@ LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize
 
 bool LineReader::Fill() {
   if (!source_) return false;
+  if (beforeReuse_) beforeReuse_();
   const std::size_t got = source_->Read(buffer_.get(), bufferSize_);
   pos_ = buffer_.get();
   end_ = pos_ + got;
@@ -100,25 +114,35 @@ void LineReader::SkipLfAfterCr() {
   if (*pos_ == '\n') ++pos_;
 }
 
-bool LineReader::AtEnd() {
+bool LineReader::AtEndOfBuffer() {
   SkipLfAfterCr();
   return pos_ == end_ && !Fill();
 }
 
-std::string_view LineReader::ReadLine() {
+std::string_view LineReader::ReadLineAcrossBuffer() {
   if (AtEnd()) throw TextFileError("read past the end of the file");
   bool spilled = false;
   for (;;) {
     const char* brk = FindBreak(pos_, end_);
     if (brk != end_) {
       const std::string_view piece(pos_, static_cast<std::size_t>(brk - pos_));
-      lfMayFollow_ = *brk == '\r';
       pos_ = brk + 1;
+      if (*brk == '\r') {
+        // A CR LF inside the buffer is taken at once; only a CR at its end waits for the next.
+        if (pos_ == end_) {
+          lfMayFollow_ = true;
+        } else if (*pos_ == '\n') {
+          ++pos_;
+        }
+      }
       if (!spilled) return piece;
       spill_.append(piece);
       return spill_;
     }
-    if (!spilled) spill_.clear();
+    if (!spilled) {
+      if (beforeReuse_) beforeReuse_();
+      spill_.clear();
+    }
     spill_.append(pos_, end_);
     spilled = true;
     pos_ = end_;
@@ -127,29 +151,49 @@ std::string_view LineReader::ReadLine() {
 }
 
 std::int64_t LineReader::CountRemainingLines() {
-  std::int64_t lines = 0;
-  bool inLine = false;  // bytes seen since the last break
-  while (!AtEnd()) {
-    for (const char* p = pos_; p != end_; ++p) {
-      const char c = *p;
-      if (c == '\n') {
-        ++lines;
-        inLine = false;
-      } else if (c == '\r') {
-        ++lines;
-        inLine = false;
-        if (p + 1 == end_) {
-          lfMayFollow_ = true;  // decided by the next buffer
-        } else if (p[1] == '\n') {
-          ++p;
-        }
-      } else {
-        inLine = true;
+  // Lines = LF + CR - (CR directly followed by LF), plus one for a last line without a break.
+  SkipLfAfterCr();
+  std::int64_t breaks = 0;
+  bool lastWasCr = false;
+  bool lastWasText = false;
+  while (pos_ != end_ || Fill()) {
+    const char* p = pos_;
+    if (lastWasCr && *p == '\n') --breaks;  // a CR LF split across two buffers
+#ifdef __SSE2__
+    // Byte counters per lane, emptied into 64-bit sums before they can wrap.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (end_ - p >= 17) {  // one byte beyond the block tells whether its last CR is a pair
+      __m128i lanes = zero;    // + LF + CR
+      __m128i pairs = zero;    // CR LF
+      for (int round = 0; round < 127 && end_ - p >= 17; ++round, p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+        lanes = _mm_sub_epi8(lanes, isCr);
+        pairs = _mm_sub_epi8(pairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+      }
+      const __m128i lineSums = _mm_sad_epu8(lanes, zero);
+      const __m128i pairSums = _mm_sad_epu8(pairs, zero);
+      breaks += _mm_cvtsi128_si32(lineSums) + _mm_extract_epi16(lineSums, 4) -
+                _mm_cvtsi128_si32(pairSums) - _mm_extract_epi16(pairSums, 4);
+    }
+#endif
+    for (; p != end_; ++p) {
+      if (*p == '\n') {
+        ++breaks;
+      } else if (*p == '\r') {
+        ++breaks;
+        if (p + 1 != end_ && p[1] == '\n') ++p;
       }
     }
+    lastWasCr = end_[-1] == '\r';
+    lastWasText = end_[-1] != '\r' && end_[-1] != '\n';
     pos_ = end_;
   }
-  return inLine ? lines + 1 : lines;
+  return lastWasText ? breaks + 1 : breaks;
 }
 
 void LineReader::Close() {

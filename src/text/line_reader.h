@@ -3,9 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace plenvo {
 
@@ -35,11 +40,29 @@ class LineReader {
                       std::size_t chunkSize = kDefaultChunkSize);
 
   // True once every line has been read, also for empty input.
-  bool AtEnd();
+  bool AtEnd() { return !lfMayFollow_ && pos_ != end_ ? false : AtEndOfBuffer(); }
 
   // The next line without its break. The view stays valid until the next call on this
   // reader. Throws TextFileError when called at the end or when the source fails.
-  std::string_view ReadLine();
+  std::string_view ReadLine() {
+#ifdef __SSE2__
+    // Most DXF lines end within the next sixteen bytes: find the break with one comparison.
+    if (!lfMayFollow_ && end_ - pos_ >= 17) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos_));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+      if (mask != 0) {
+        const char* brk = pos_ + __builtin_ctz(mask);
+        const std::string_view line(pos_, static_cast<std::size_t>(brk - pos_));
+        pos_ = brk + 1;  // at most pos_ + 16, still inside the buffer
+        if (*brk == '\r' && *pos_ == '\n') ++pos_;
+        return line;
+      }
+    }
+#endif
+    return ReadLineAcrossBuffer();
+  }
 
   // Reads the rest of the input and returns how many lines ReadLine would have given.
   std::int64_t CountRemainingLines();
@@ -47,7 +70,13 @@ class LineReader {
   // Releases the source (closes the file). Reading afterwards behaves as at the end.
   void Close();
 
+  // Called before the bytes behind earlier ReadLine views change (a refill of the buffer or
+  // of the spill of a long line), so a caller that keeps such views can copy them first.
+  void SetBeforeReuse(std::function<void()> beforeReuse) { beforeReuse_ = std::move(beforeReuse); }
+
  private:
+  bool AtEndOfBuffer();
+  std::string_view ReadLineAcrossBuffer();
   bool Fill();  // refills an exhausted buffer; false at the end of the data
   void SkipLfAfterCr();
 
@@ -58,6 +87,7 @@ class LineReader {
   const char* end_ = nullptr;
   bool lfMayFollow_ = false;  // the last break was a CR: an LF right after it belongs to it
   std::string spill_;         // a line that crosses a buffer boundary
+  std::function<void()> beforeReuse_;
 };
 
 }  // namespace plenvo

@@ -1,0 +1,227 @@
+#include "win32_services.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "plenvo/version.h"
+#include "progress_position.h"
+#include "target_window.h"
+#include "win32_text.h"
+
+namespace plenvo::win32 {
+namespace {
+
+constexpr wchar_t kMessageTitle[] = L"Plenvo";
+// Another instance of the program in this session holds this.
+constexpr wchar_t kInstanceMutexName[] = L"Local\\Plenvo.Form1.Instance";
+
+// Opens the clipboard for the window. Another program may hold it for a moment, so a few
+// tries are made before giving up.
+class OpenClipboardScope {
+ public:
+  explicit OpenClipboardScope(HWND owner) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      if (OpenClipboard(owner)) return;
+      Sleep(20);
+    }
+    throw WindowServiceError("the clipboard is in use by another program: " +
+                             SystemErrorText(GetLastError()));
+  }
+  ~OpenClipboardScope() { CloseClipboard(); }
+  OpenClipboardScope(const OpenClipboardScope&) = delete;
+  OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+};
+
+}  // namespace
+
+Win32Services::Win32Services(const FormControls& controls, DriveList& drive1, DirectoryList& dir1,
+                             FileList& file1, CodePage codePage)
+    : controls_(controls),
+      drive1_(drive1),
+      dir1_(dir1),
+      file1_(file1),
+      codePage_(std::move(codePage)) {}
+
+Win32Services::~Win32Services() {
+  if (instanceMutex_ != nullptr) CloseHandle(instanceMutex_);
+}
+
+void Win32Services::ShowMessage(const std::string& text) {
+  const std::wstring wide = Utf8ToWide(text);
+  if (MessageBoxW(controls_.form, wide.c_str(), kMessageTitle, MB_OK) == 0) {
+    throw WindowServiceError("cannot show a message: " + SystemErrorText(GetLastError()));
+  }
+}
+
+HCURSOR Win32Services::PointerCursor() const {
+  switch (pointer_) {
+    case MousePointer::Hourglass: return LoadCursorW(nullptr, IDC_WAIT);
+    case MousePointer::ArrowQuestion: return LoadCursorW(nullptr, IDC_HELP);
+    case MousePointer::Default: break;
+  }
+  return nullptr;
+}
+
+void Win32Services::SetMousePointer(MousePointer pointer) {
+  pointer_ = pointer;
+  // A run does not let the window handle WM_SETCURSOR, so the pointer changes here at once
+  // when it is over the window.
+  POINT at{};
+  if (!GetCursorPos(&at)) return;
+  const HWND under = WindowFromPoint(at);
+  if (under != controls_.form && !IsChild(controls_.form, under)) return;
+  const HCURSOR cursor = PointerCursor();
+  SetCursor(cursor != nullptr ? cursor : LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void Win32Services::SetCaption(const std::string& text) {
+  if (!SetWindowTextW(controls_.form, Utf8ToWide(text).c_str())) {
+    throw WindowServiceError("cannot set the caption: " + SystemErrorText(GetLastError()));
+  }
+}
+
+void Win32Services::SetProgressSteps(int steps) {
+  progressSteps_ = steps > 0 ? steps : 1;
+  SendMessageW(controls_.progressBar1, PBM_SETRANGE32, 0, progressSteps_);
+  progressPosition_ = -1;
+  ShowProgress();
+}
+
+void Win32Services::SetProgressMin(float value) {
+  progressMin_ = value;
+  ShowProgress();
+}
+
+void Win32Services::SetProgressMax(float value) {
+  progressMax_ = value;
+  ShowProgress();
+}
+
+void Win32Services::SetProgressValue(float value) {
+  progressValue_ = value;
+  ShowProgress();
+}
+
+void Win32Services::ShowProgress() {
+  const int position = ProgressPosition(progressMin_, progressMax_, progressValue_, progressSteps_);
+  if (position == progressPosition_) return;
+  progressPosition_ = position;
+  SendMessageW(controls_.progressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+  // The run holds the thread: draw now rather than at the next WM_PAINT.
+  UpdateWindow(controls_.progressBar1);
+}
+
+void Win32Services::ClearClipboard() {
+  OpenClipboardScope open(controls_.form);
+  if (!EmptyClipboard()) {
+    throw WindowServiceError("cannot empty the clipboard: " + SystemErrorText(GetLastError()));
+  }
+}
+
+void Win32Services::PutClipboardText(std::string_view ansiText) {
+  const std::u16string text = codePage_.ToUtf16(ansiText);
+  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) throw WindowServiceError("no memory for the clipboard text");
+  void* locked = GlobalLock(memory);
+  if (locked == nullptr) {
+    GlobalFree(memory);
+    throw WindowServiceError("no memory for the clipboard text");
+  }
+  std::memcpy(locked, text.c_str(), bytes);
+  GlobalUnlock(memory);
+
+  try {
+    OpenClipboardScope open(controls_.form);
+    // Owning the clipboard (EmptyClipboard) is what lets SetClipboardData succeed.
+    if (!EmptyClipboard() || SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+      throw WindowServiceError("cannot put the text on the clipboard: " +
+                               SystemErrorText(GetLastError()));
+    }
+  } catch (...) {
+    GlobalFree(memory);
+    throw;
+  }
+}
+
+void Win32Services::ActivateWindow(const std::string& title) {
+  ActivateTopLevelWindow(Utf8ToWide(title));
+}
+
+void Win32Services::SetOptionTooltip(int option, const std::string& text) {
+  const auto index = static_cast<std::size_t>(option);
+  std::wstring wide = Utf8ToWide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = controls_.form;
+  tool.uId = reinterpret_cast<UINT_PTR>(controls_.options.at(index));
+  tool.lpszText = wide.data();  // the tooltip keeps its own copy
+  const UINT message = tooltipAdded_[index] ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW;
+  const LRESULT result =
+      SendMessageW(controls_.tooltip, message, 0, reinterpret_cast<LPARAM>(&tool));
+  if (!tooltipAdded_[index] && result == FALSE) throw WindowServiceError("cannot add a tooltip");
+  tooltipAdded_[index] = true;
+}
+
+void Win32Services::SetOptionEnabled(int option, bool enabled) {
+  EnableWindow(controls_.options.at(static_cast<std::size_t>(option)), enabled ? TRUE : FALSE);
+}
+
+bool Win32Services::IsOptionSet(int option) {
+  return SendMessageW(controls_.options.at(static_cast<std::size_t>(option)), BM_GETCHECK, 0, 0) ==
+         BST_CHECKED;
+}
+
+PathString Win32Services::ProgramDirectory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      throw WindowServiceError("cannot find the program: " + SystemErrorText(GetLastError()));
+    }
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  // C:\plenvo.exe gives C:\, the one directory text that keeps its backslash.
+  return std::filesystem::path(buffer).parent_path().native();
+}
+
+ApplicationVersion Win32Services::Version() {
+  return {PLENVO_VERSION_MAJOR, PLENVO_VERSION_MINOR, PLENVO_VERSION_PATCH};
+}
+
+bool Win32Services::PreviousInstance() {
+  if (instanceMutex_ == nullptr) {
+    instanceMutex_ = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+    // Not knowing is not a reason to refuse to start.
+    if (instanceMutex_ == nullptr) return false;
+    return GetLastError() == ERROR_ALREADY_EXISTS;
+  }
+  return false;
+}
+
+void Win32Services::ReleaseCapture() { ::ReleaseCapture(); }
+
+void Win32Services::ShowHelp(const PathString& helpPath) {
+  WinHelpW(controls_.form, helpPath.c_str(), HELP_CONTENTS, 0);
+}
+
+PathString Win32Services::UpperCasePath(const PathString& path) { return UpperCaseWide(path); }
+
+PathString Win32Services::Drive() { return drive1_.drive(); }
+void Win32Services::SetDrive(const PathString& path) { drive1_.Set(path); }
+PathString Win32Services::DirectoryPath() { return dir1_.path(); }
+void Win32Services::SetDirectoryPath(const PathString& path) { dir1_.Set(path); }
+PathString Win32Services::FileListPath() { return file1_.path(); }
+void Win32Services::SetFileListPath(const PathString& path) { file1_.Set(path); }
+std::optional<PathString> Win32Services::SelectedFileName() { return file1_.SelectedName(); }
+
+}  // namespace plenvo::win32

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "lists.h"
+#include "shell/window_services.h"
+#include "text/code_page.h"
+
+namespace plenvo::win32 {
+
+// The window's controls, as the services reach them.
+struct FormControls {
+  HWND form = nullptr;
+  HWND progressBar1 = nullptr;
+  HWND tooltip = nullptr;
+  std::array<HWND, kOptionCount> options{};
+};
+
+// WindowServices on the Win32 API, for the window whose controls it is given.
+class Win32Services final : public WindowServices {
+ public:
+  Win32Services(const FormControls& controls, DriveList& drive1, DirectoryList& dir1,
+                FileList& file1, CodePage codePage);
+  ~Win32Services() override;
+  Win32Services(const Win32Services&) = delete;
+  Win32Services& operator=(const Win32Services&) = delete;
+
+  void ShowMessage(const std::string& text) override;
+  void SetMousePointer(MousePointer pointer) override;
+  void SetCaption(const std::string& text) override;
+
+  void SetProgressMin(float value) override;
+  void SetProgressMax(float value) override;
+  void SetProgressValue(float value) override;
+
+  void ClearClipboard() override;
+  void PutClipboardText(std::string_view ansiText) override;
+  void ActivateWindow(const std::string& title) override;
+
+  void SetOptionTooltip(int option, const std::string& text) override;
+  void SetOptionEnabled(int option, bool enabled) override;
+  bool IsOptionSet(int option) override;
+
+  PathString ProgramDirectory() override;
+  ApplicationVersion Version() override;
+  bool PreviousInstance() override;
+  void ReleaseCapture() override;
+  void ShowHelp(const PathString& helpPath) override;
+  PathString UpperCasePath(const PathString& path) override;
+
+  PathString Drive() override;
+  void SetDrive(const PathString& path) override;
+  PathString DirectoryPath() override;
+  void SetDirectoryPath(const PathString& path) override;
+  PathString FileListPath() override;
+  void SetFileListPath(const PathString& path) override;
+  std::optional<PathString> SelectedFileName() override;
+
+  // The cursor the window shows for its pointer; none for the default one.
+  HCURSOR PointerCursor() const;
+  // The bar's width in pixels is its number of steps; call again after it is resized.
+  void SetProgressSteps(int steps);
+
+ private:
+  void ShowProgress();
+
+  FormControls controls_;
+  DriveList& drive1_;
+  DirectoryList& dir1_;
+  FileList& file1_;
+  CodePage codePage_;
+
+  MousePointer pointer_ = MousePointer::Default;
+  float progressMin_ = 0.0f;
+  float progressMax_ = 100.0f;
+  float progressValue_ = 0.0f;
+  int progressSteps_ = 100;
+  int progressPosition_ = -1;  // what the control was last sent
+  std::array<bool, kOptionCount> tooltipAdded_{};
+  HANDLE instanceMutex_ = nullptr;
+};
+
+}  // namespace plenvo::win32
