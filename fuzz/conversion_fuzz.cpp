@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (unreadable) {
     presets = LoadPresets(PathString(), codePage);
   } else {
-    LineReader reader(MemoryBytes(settings));
+    // A buffer the size of the input: the reader's default would dwarf every fuzz input.
+    LineReader reader(MemoryBytes(settings), settings.size() + 1);
     presets = ReadPresets(reader, codePage);
   }
   std::optional<SelectedPreset> selected;
@@ -96,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string_view text(drawing.data(), drawing.size());
-  const MemoryConversion first = ConvertFromMemory(text, selected);
-  const MemoryConversion second = ConvertFromMemory(text, selected);
+  // The second run reads in small chunks: the records must not depend on the buffer size.
+  const MemoryConversion first = ConvertFromMemory(text, selected, text.size() + 1);
+  const MemoryConversion second = ConvertFromMemory(text, selected, 7);
   PLENVO_FUZZ_CHECK(first.records == second.records);
   PLENVO_FUZZ_CHECK(first.outcome.succeeded == second.outcome.succeeded);
   PLENVO_FUZZ_CHECK(first.outcome.reason == second.outcome.reason);

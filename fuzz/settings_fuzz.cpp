@@ -42,7 +42,7 @@ bool IsPenCode(std::string_view slot) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const CodePage codePage = CodePage::Default();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  LineReader reader(MemoryBytes(bytes));
+  LineReader reader(MemoryBytes(bytes), bytes.size() + 1);
   const PresetsLoad load = ReadPresets(reader, codePage);
   PLENVO_FUZZ_CHECK(load.loaded);
   for (const PresetKey key : kPresetKeys) {
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       const PenSetup pens = BuildPenTable(key, preset);
       PLENVO_FUZZ_CHECK(preset.size() >= kPresetFieldCount);
-      PLENVO_FUZZ_CHECK(pens.scaleX > 0 && pens.scaleX == pens.scaleY && pens.scaleY == pens.scaleText);
+      // A positive scale too small for single precision is held as 0, as the settings say.
+      PLENVO_FUZZ_CHECK(pens.scaleX >= 0 && pens.scaleX == pens.scaleY &&
+                        pens.scaleY == pens.scaleText);
       for (std::size_t slot = 0; slot < 8; ++slot) {
         PLENVO_FUZZ_CHECK(pens.table[slot].empty() || IsPenCode(pens.table[slot]));
       }

@@ -33,6 +33,11 @@ void CheckNumberText(double x) {
   PLENVO_FUZZ_CHECK(!text.empty() && text.size() < kNumberTextCapacity);
   PLENVO_FUZZ_CHECK(text.find(',') == std::string::npos && text[0] != '+' && text[0] != ' ');
   const double back = LeadingNumber(text);
+  if (!std::isfinite(back)) {
+    // Cut to 15 digits, a value within a hair of the largest double lies beyond it.
+    PLENVO_FUZZ_CHECK(std::fabs(x) > 1.79769313486231e308);
+    return;
+  }
   // Read back, the text is the same number to 15 digits: writing it again changes nothing.
   PLENVO_FUZZ_CHECK(NumberText(back) == text);
   PLENVO_FUZZ_CHECK(std::fabs(back - x) <= std::fabs(x) * 1e-14);
