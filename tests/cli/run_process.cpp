@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,8 @@ std::filesystem::path TempName(const char* what) {
 
 // Starts the program with standard error into errPath and standard output as the actions say.
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
-          posix_spawn_file_actions_t& actions, const std::filesystem::path& errPath) {
+          posix_spawn_file_actions_t& actions, const std::filesystem::path& errPath,
+          long* peakMemoryKb = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -53,7 +55,9 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  if (peakMemoryKb != nullptr) *peakMemoryKb = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -74,7 +78,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   ProcessResult result;
-  result.exitStatus = Spawn(program, arguments, actions, errPath);
+  result.exitStatus = Spawn(program, arguments, actions, errPath, &result.peakMemoryKb);
   if (stdoutPath.empty()) result.out = TakeFile(outPath);
   result.err = TakeFile(errPath);
   return result;

@@ -9,6 +9,7 @@ struct ProcessResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
   std::string out;
   std::string err;
+  long peakMemoryKb = 0;  // the child's peak resident set
 };
 
 // Runs the program with the arguments and collects its standard output and error as bytes.
