@@ -18,15 +18,16 @@ done
 
 # One run: prints "seconds peak_kb".
 measure() {
-  local start end rss
+  local start end
   start=$(date +%s%N)
-  rss=$( { /usr/bin/time -f "%M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+  /usr/bin/time -f "%M" -o "$rss_file" "$@" >/dev/null 2>&1
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $rss"
+  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$rss_file")"
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 results=$(mktemp)
+rss_file=$(mktemp)
 for size in "${sizes[@]}"; do
   file="$data/drawing-$size.dxf"
   for ((run = 1; run <= runs; run++)); do
@@ -102,5 +103,5 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
     echo '```'
   fi
 } >bench/RESULTS.md
-rm -f "$results" "$results.sel"
+rm -f "$results" "$results.sel" "$rss_file"
 cat bench/RESULTS.md
