@@ -8,3 +8,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# ctest runs the Windows test programs through Wine, when it is installed.
+find_program(PLENVO_WINE NAMES wine wine64)
+if(PLENVO_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLENVO_WINE})
+endif()

@@ -56,13 +56,42 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::u16string CodePage::ToUtf16(std::string_view bytes) const {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int wide = MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, nullptr, 0);
-  if (wide <= 0) return std::u16string(1, u'\xFFFD');
-  std::u16string text(static_cast<std::size_t>(wide), u'\0');
-  MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size,
-                      reinterpret_cast<wchar_t*>(text.data()), wide);
+  const UINT codePage = converter_->codePage;
+  std::u16string text;
+  // Appends the decoded piece; false when it holds a sequence that does not decode.
+  const auto decode = [&](std::string_view piece, DWORD flags) {
+    const int size = static_cast<int>(piece.size());
+    const int wide = MultiByteToWideChar(codePage, flags, piece.data(), size, nullptr, 0);
+    if (wide <= 0) return false;
+    const std::size_t at = text.size();
+    text.resize(at + static_cast<std::size_t>(wide));
+    MultiByteToWideChar(codePage, flags, piece.data(), size,
+                        reinterpret_cast<wchar_t*>(text.data() + at), wide);
+    return true;
+  };
+  if (bytes.empty() || decode(bytes, MB_ERR_INVALID_CHARS)) return text;
+  if (GetLastError() == ERROR_INVALID_FLAGS) {
+    // A code page that cannot report bad bytes decodes them its own way.
+    decode(bytes, 0);
+    return text;
+  }
+  // Somewhere a sequence does not decode. The system would put its default character there,
+  // or swallow the byte after a lead byte; instead, like the POSIX side, one U+FFFD stands for
+  // the one byte and decoding goes on right after it.
+  CPINFO info{};
+  const bool doubleByte = GetCPInfo(codePage, &info) && info.MaxCharSize == 2;
+  text.clear();
+  for (std::size_t i = 0; i < bytes.size();) {
+    const bool lead = doubleByte && i + 1 < bytes.size() &&
+                      IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[i]));
+    const std::size_t length = lead ? 2 : 1;
+    if (decode(bytes.substr(i, length), MB_ERR_INVALID_CHARS)) {
+      i += length;
+      continue;
+    }
+    text.push_back(u'\xFFFD');
+    ++i;
+  }
   return text;
 }
 

@@ -28,6 +28,9 @@ using Calls = std::vector<std::string>;
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
 
+// The settings files below are written in CP932, whatever the system's code page.
+CodePage Cp932() { return CodePage::Named("CP932").value(); }
+
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -82,7 +85,7 @@ class FormFiles : public ::testing::Test {
   testing::TempDirectory directory_{"plenvo-form"};
   fs::path previous_;
   RecordingServices services_;
-  Form1 form_{services_, CodePage::Default()};
+  Form1 form_{services_, Cp932()};
 };
 
 TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
@@ -148,7 +151,7 @@ TEST(FormPaths, DriveRootKeepsOneSeparatorAndOnlySomePathsAreUpperCased) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.programDirectory);
     RecordingServices services;
-    Form1 form(services, CodePage::Default());
+    Form1 form(services, Cp932());
     services.form = &form;
     services.programDirectory = P(row.programDirectory);
     ASSERT_TRUE(form.Load());
@@ -407,7 +410,7 @@ TEST(FormNavigation, ChainsRunNestedAndFailuresRecoverToTheProgramsDrive) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.name);
     RecordingServices services;
-    Form1 form(services, CodePage::Default());
+    Form1 form(services, Cp932());
     services.form = &form;
     services.drives = {{P("A:"), P("A:\\")}, {P("C:"), P("C:\\WORK")}, {P("D:"), P("D:\\DATA")}};
     services.unreadable = {P("A:\\")};
@@ -445,7 +448,7 @@ TEST(FormMouseCapture, EachHandlerReleasesTheCaptureOnlyTheFileListReportsFailur
     for (const bool fails : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (fails ? ", failing" : ""));
       RecordingServices services;
-      Form1 form(services, CodePage::Default());
+      Form1 form(services, Cp932());
       services.releaseFails = fails;
       (form.*row.handler)();
       Calls expected = {"release capture"};

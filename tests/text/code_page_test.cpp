@@ -105,6 +105,7 @@ TEST(CodePageTest, Utf16KeepsLineBreaksAndReplacesWhatDoesNotDecode) {
       {"Line 1 2\r\nText \"\x8E\xC0\x90\xFC\"\r\n", u"Line 1 2\r\nText \"実線\"\r\n"},
       {"\x87\x56\xDC\r", u"Ⅲﾜ\r"},  // an NEC special character, a half-width katakana
       {"A\x82", u"A\uFFFD"},
+      {"\x81\x20\x82\x50", u"\uFFFD １"},  // the byte after a bad lead byte is kept
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.bytes);

@@ -63,8 +63,8 @@ bool FontExists(const wchar_t* face) {
   const HDC screen = GetDC(nullptr);
   EnumFontFamiliesExW(
       screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM result) -> int {
+        *reinterpret_cast<bool*>(result) = true;
         return 0;
       },
       reinterpret_cast<LPARAM>(&found), 0);

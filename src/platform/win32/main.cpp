@@ -1,7 +1,8 @@
 // plenvo.exe: the desktop program.
 
-#include <commctrl.h>
 #include <windows.h>
+// The common controls need windows.h first.
+#include <commctrl.h>
 
 #include "form_window.h"
 
