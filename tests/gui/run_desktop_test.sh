@@ -320,6 +320,12 @@ done <<'EOF'
 114 2865 2280 750 200
 EOF
 pass "every control at its place and size"
+# Dialog navigation follows the children's Z order: Drive1, Dir1, File1, Option4, Option1,
+# Option2, Option3, ProgressBar1, Command1.
+z_order="$(awk 'NR > 1 { printf "%s ", $1 }' "$work/layout.txt")"
+[ "$z_order" = "101 102 103 114 111 112 113 121 104 " ] ||
+  fail "controls in the tab order $z_order"
+pass "controls in their tab order"
 
 [ "$(probe text "${form[@]}" $IDC_COMMAND1)" = HLP ] || fail "the help button's caption is not HLP"
 option=1
