@@ -199,6 +199,14 @@ click_center() {
   read -r left top right bottom <<<"$1"
   click $(((left + right) / 2)) $(((top + bottom) / 2)) "$2"
 }
+# A single click on a list item, left of its centre: far enough from where the double-click
+# follows that the system never pairs the two into a double-click of their own, however
+# quickly the double-click comes.
+click_item_once() {
+  local left top right bottom
+  read -r left top right bottom <<<"$1"
+  click $((left + (right - left) / 4)) $(((top + bottom) / 2)) 1
+}
 
 # Scrolls the list with its arrow buttons, as a user would, until the item is in view; then
 # prints its screen rectangle.
@@ -385,7 +393,7 @@ shot tooltip
 # --- A good conversion -------------------------------------------------------------------------
 
 rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
-click_center "$rect" 1
+click_item_once "$rect"
 wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
 items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" || fail "the click changed the file list"
 pass "a click selects $good_name and keeps the list"
@@ -456,7 +464,7 @@ shot target-activated
 
 # The second LINE has the x value "4O.0" (letter O): the run stops there.
 rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$bad_name")" || fail "no item $bad_name"
-click_center "$rect" 1
+click_item_once "$rect"
 wait_for "$bad_name selected after a click" 10 selected_is $IDC_FILE1 "$bad_name"
 target_mark=$(log_lines "$target_log")
 click_center "$rect" 2
@@ -497,7 +505,7 @@ for id in $IDC_OPTION1 $((IDC_OPTION1 + 1)) $((IDC_OPTION1 + 3)); do
 done
 pass "a click sets User2 and clears the other option buttons"
 rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
-click_center "$rect" 1
+click_item_once "$rect"
 wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
 target_mark=$(log_lines "$target_log")
 click_center "$rect" 2
