@@ -13,15 +13,21 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
-bin="$(cd "${1:-$repo/build-win/bin}" && pwd)"
+bin="${1:-$repo/build-win/bin}"
+if [ ! -d "$bin" ]; then
+  echo "run_desktop_test.sh: no directory $bin (build the Windows tree first)" >&2
+  exit 1
+fi
+bin="$(cd "$bin" && pwd)"
 art="${PLENVO_GUI_ARTIFACTS:-$repo/build-gui-artifacts}"
 data="$repo/tests/gui/data"
 started=$SECONDS
 
 # --- Reporting -------------------------------------------------------------------------------
 
-rm -rf "$art"
 mkdir -p "$art"
+# Only what an earlier run left here; the directory itself may be the caller's.
+rm -f "$art"/*.png "$art"/*.log "$art"/layout.txt
 log() { printf '%s %s\n' "$(date +%T.%3N)" "$*" | tee -a "$art/test.log" >&2; }
 shot_number=0
 shot() {
@@ -36,7 +42,8 @@ shot() {
 }
 fail() {
   log "FAIL: $*"
-  if [ -n "${DISPLAY:-}" ]; then shot failure; fi
+  # Only our own display is photographed, never the caller's.
+  if [ -n "${xvfb_pid:-}" ]; then shot failure; fi
   exit 1
 }
 pass() { log "ok: $*"; }
