@@ -282,7 +282,13 @@ LRESULT CALLBACK FormWindow::ListProcedure(HWND list, UINT message, WPARAM wPara
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(list, ListProcedure, id);
   }
-  return DefSubclassProc(list, message, wParam, lParam);
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  if (id == IDC_DIR1 && form->dir1OpenPending_ &&
+      (message == WM_LBUTTONUP || message == WM_CAPTURECHANGED)) {
+    form->dir1OpenPending_ = false;
+    form->directoryList_.OnDoubleClick();
+  }
+  return result;
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -368,7 +374,15 @@ void FormWindow::OnCommand(int id, int code) {
       if (code == CBN_SETFOCUS) form_->OnDrive1GotFocus();
       break;
     case IDC_DIR1:
-      if (code == LBN_DBLCLK) directoryList_.OnDoubleClick();
+      if (code == LBN_DBLCLK) {
+        // While the list box still tracks the mouse it would select the item under the
+        // pointer in the refilled list: open the directory once it has let go.
+        if (GetCapture() == dir1_) {
+          dir1OpenPending_ = true;
+        } else {
+          directoryList_.OnDoubleClick();
+        }
+      }
       if (code == LBN_SETFOCUS) form_->OnDir1GotFocus();
       break;
     case IDC_FILE1:

@@ -52,6 +52,7 @@ class FormWindow {
   HWND file1_ = nullptr;
   HWND command1_ = nullptr;
   HWND lastFocus_ = nullptr;
+  bool dir1OpenPending_ = false;  // a double-click in Dir1 waits for the mouse to be let go
   HFONT defaultFont_ = nullptr;
   HFONT optionFont_ = nullptr;
   HFONT buttonFont_ = nullptr;

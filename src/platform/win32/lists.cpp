@@ -166,7 +166,10 @@ bool DirectoryList::Show(const std::wstring& path) {
   texts.reserve(items_.size());
   for (const auto& item : items_) texts.push_back(item.name);
   FillList(list_, texts);
-  ListBox_SetCurSel(list_, static_cast<int>(CurrentDirectoryIndex(items_)));
+  const int current = static_cast<int>(CurrentDirectoryIndex(items_));
+  ListBox_SetCurSel(list_, current);
+  // The directory's parent at the top: the path and as many subdirectories as fit below it.
+  ListBox_SetTopIndex(list_, current > 0 ? current - 1 : 0);
   return true;
 }
 
