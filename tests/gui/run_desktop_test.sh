@@ -256,6 +256,18 @@ target_activated_after() {
     log_after "$target_log" "$1" | grep -Eq ' activate (active|clickactive) '
 }
 foreground_is() { [ "$(probe foreground)" = "$1" ]; }
+# x11_clipboard TARGET FILE: the X clipboard in that form. An owner that does not answer in time
+# proves nothing, so xclip is asked again, a bounded number of times.
+x11_clipboard() {
+  local attempt status
+  for attempt in 1 2 3; do
+    status=0
+    timeout 5 xclip -selection clipboard -o -t "$1" >"$2" 2>>"$work/xclip.log" || status=$?
+    [ "$status" = 124 ] || return "$status"
+    log "xclip got no answer (attempt $attempt)"
+  done
+  return 124
+}
 
 # --- The target window and a decoy -----------------------------------------------------------
 
@@ -434,8 +446,7 @@ if grep -vE ' (CF_UNICODETEXT|CF_TEXT|CF_OEMTEXT|CF_LOCALE)$' "$work/formats.txt
   fail "the clipboard holds more than the text: $(tr '\n' '|' <"$work/formats.txt")"
 fi
 pass "the clipboard holds the text and nothing else"
-timeout 10 xclip -selection clipboard -o -t UTF8_STRING >"$work/clipboard.x11" ||
-  fail "xclip could not read the clipboard"
+x11_clipboard UTF8_STRING "$work/clipboard.x11" || fail "xclip could not read the clipboard"
 LC_ALL=C cmp "$work/clipboard.x11" "$work/expected.lf" >"$work/cmp.log" 2>&1 ||
   fail "the X clipboard differs from the expected records: $(cat "$work/cmp.log")"
 pass "xclip reads the same records (Wine hands them to X with LF)"
@@ -486,9 +497,11 @@ clip formats >"$work/formats.txt" || fail "could not list the clipboard formats"
 status=0
 clip unicode >/dev/null || status=$?
 [ "$status" = 3 ] || fail "clip_tool unicode: exit $status, expected 3 (no text)"
-x11_text="$(timeout 10 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true)"
-[ -z "$x11_text" ] || fail "xclip still reads text after the failure: ${x11_text:0:80}"
-pass "the clipboard is empty (inside Wine and for xclip)"
+x11_clipboard TARGETS "$work/targets.txt" || fail "xclip could not list the clipboard's targets"
+if grep -qxE 'UTF8_STRING|STRING|TEXT|text/plain.*' "$work/targets.txt"; then
+  fail "X still offers text after the failure: $(tr '\n' ' ' <"$work/targets.txt")"
+fi
+pass "the clipboard is empty (inside Wine; X offers only $(tr "\n" " " <"$work/targets.txt"))"
 [ -f "$record_file" ] || fail "TmpFile.qvd is missing after the failure"
 cmp -s "$record_file" "$data/broken.expected.qvd" ||
   fail "TmpFile.qvd does not hold the records written before the failure (CP932, CR LF)"
