@@ -141,8 +141,19 @@ void Win32Services::PutClipboardText(std::string_view ansiText) {
       throw WindowServiceError("cannot put the text on the clipboard: " +
                                SystemErrorText(GetLastError()));
     }
+    memory = nullptr;  // the clipboard owns it now
+    // Programs that read plain ANSI text get it converted by the system in the locale given
+    // here: the system's, whose code page the records were written in, not the keyboard's.
+    if (HGLOBAL locale = GlobalAlloc(GMEM_MOVEABLE, sizeof(LCID)); locale != nullptr) {
+      if (auto* lcid = static_cast<LCID*>(GlobalLock(locale)); lcid != nullptr) {
+        *lcid = GetSystemDefaultLCID();
+        GlobalUnlock(locale);
+        if (SetClipboardData(CF_LOCALE, locale) != nullptr) locale = nullptr;
+      }
+      if (locale != nullptr) GlobalFree(locale);
+    }
   } catch (...) {
-    GlobalFree(memory);
+    if (memory != nullptr) GlobalFree(memory);
     throw;
   }
 }
