@@ -1,0 +1,107 @@
+// The Win32 window services on real controls and the real clipboard. The tests that need a
+// window system skip themselves where there is none (Wine with no display).
+
+#include "win32_services.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace plenvo::win32 {
+namespace {
+
+CodePage Cp932() { return CodePage::Named("CP932").value(); }
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    controls_.form = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr,
+                                     nullptr, nullptr);
+    if (controls_.form == nullptr) GTEST_SKIP() << "no window system here (run under a display)";
+    controls_.progressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 200, 10,
+                                             controls_.form, nullptr, nullptr, nullptr);
+    ASSERT_NE(controls_.progressBar1, nullptr);
+  }
+  void TearDown() override {
+    if (controls_.form != nullptr) DestroyWindow(controls_.form);
+  }
+
+  FormControls controls_;
+  DriveList drive1_;
+  DirectoryList dir1_;
+  FileList file1_;
+};
+
+int positionsSent = 0;
+
+LRESULT CALLBACK CountPositions(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+  if (message == PBM_SETPOS) ++positionsSent;
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(ServicesTest, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferently) {
+  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
+  positionsSent = 0;
+  SetWindowSubclass(controls_.progressBar1, CountPositions, 1, 0);
+  services.SetProgressSteps(100);  // the initial 0
+  services.SetProgressMin(0.0f);
+  const int lines = 1000000;
+  services.SetProgressMax(static_cast<float>(lines));
+  for (int line = 1; line <= lines; ++line) services.SetProgressValue(static_cast<float>(line));
+  EXPECT_EQ(positionsSent, 101);
+  EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 100);
+
+  services.SetProgressValue(0.0f);  // the hand-off's reset
+  EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 0);
+  RemoveWindowSubclass(controls_.progressBar1, CountPositions, 1);
+}
+
+std::wstring ClipboardText() {
+  if (!OpenClipboard(nullptr)) return L"<busy>";
+  std::wstring text = L"<none>";
+  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data)); wide != nullptr) {
+      text = wide;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(ServicesTest, ClipboardGetsTheDecodedRecordTextWithItsLineBreaks) {
+  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
+  // 実線 in CP932: 8E C0 90 FC; the records end in CR LF.
+  services.PutClipboardText("Line 1 2 3 4\r\nText 1 2 \"\x8E\xC0\x90\xFC\"\r\n");
+  EXPECT_EQ(ClipboardText(), L"Line 1 2 3 4\r\nText 1 2 \"実線\"\r\n");
+
+  services.PutClipboardText("");
+  EXPECT_EQ(ClipboardText(), L"") << "no records: the empty text";
+
+  services.ClearClipboard();
+  EXPECT_EQ(ClipboardText(), L"<none>");
+}
+
+TEST_F(ServicesTest, ActivatingAWindowThatIsNotThereFails) {
+  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
+  EXPECT_THROW(services.ActivateWindow("Plenvo test: no window has this title "),
+               WindowServiceError);
+}
+
+TEST(ServicesInstanceTest, ASecondInstanceSeesTheFirst) {
+  FormControls none;
+  DriveList drive1;
+  DirectoryList dir1;
+  FileList file1;
+  Win32Services first(none, drive1, dir1, file1, Cp932());
+  first.PreviousInstance();  // true only when a plenvo.exe runs in this session
+  Win32Services second(none, drive1, dir1, file1, Cp932());
+  EXPECT_TRUE(second.PreviousInstance());
+}
+
+}  // namespace
+}  // namespace plenvo::win32
