@@ -25,6 +25,9 @@ CodePage CodePage::Default() {
 }
 
 std::optional<CodePage> CodePage::Named(const std::string& name) {
+  if (name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8") {
+    return CodePage(name, std::make_shared<Converter>(Converter{CP_UTF8}));
+  }
   std::string digits = name;
   if (digits.size() > 2 && (digits[0] == 'C' || digits[0] == 'c') &&
       (digits[1] == 'P' || digits[1] == 'p')) {
@@ -40,18 +43,15 @@ std::optional<CodePage> CodePage::Named(const std::string& name) {
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {
-  if (bytes.empty()) return {};
-  // Without MB_ERR_INVALID_CHARS the system puts its replacement character in place of
-  // bytes that do not decode, which is what the settings reader wants.
-  const int size = static_cast<int>(bytes.size());
-  const int wide = MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, nullptr, 0);
-  if (wide <= 0) return std::string(kReplacement);
-  std::wstring text(static_cast<std::size_t>(wide), L'\0');
-  MultiByteToWideChar(converter_->codePage, 0, bytes.data(), size, text.data(), wide);
-  const int narrow =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+  // Through ToUtf16, which replaces each byte that does not decode by itself: the system's
+  // own conversion would let a bad lead byte swallow the byte after it (a colon, say).
+  const std::u16string text = ToUtf16(bytes);
+  if (text.empty()) return {};
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int length = static_cast<int>(text.size());
+  const int narrow = WideCharToMultiByte(CP_UTF8, 0, wide, length, nullptr, 0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(narrow), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), narrow, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide, length, utf8.data(), narrow, nullptr, nullptr);
   return utf8;
 }
 
