@@ -15,3 +15,5 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "de_DE.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
   $sudo locale-gen >/dev/null
 fi
+# The Windows build and the desktop program's end-to-end test under Wine.
+"$(dirname "$0")/setup-desktop.sh"
