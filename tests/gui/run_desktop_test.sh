@@ -147,6 +147,12 @@ cp "$repo/examples/sample.dxf" "$drawings/$good_name"
 cp "$data/broken.dxf" "$drawings/$bad_name"
 printf 'not a drawing\r\n' >"$drawings/メモ.txt"
 record_file="$prog/TmpFile.qvd"
+# A drive the system lists but cannot read, as a drive without a medium looks: its letter is
+# mapped to a folder that does not exist. The drive list reads the drives when it opens.
+missing_drive="q:"
+missing_folder="$work/no-such-folder"
+ln -s "$missing_folder" "$WINEPREFIX/dosdevices/$missing_drive" ||
+  fail "could not map drive $missing_drive"
 
 # What the clipboard must hold: the records of sample.dxf under the OrCAD preset, decoded from
 # CP932, each line ended by CR LF.
@@ -517,6 +523,8 @@ pass "after ConvertErr the program keeps the foreground; the target was not acti
 
 # --- The preset of the option button set at the double-click ---------------------------------
 
+# Straight after ConvertErr: the window still takes clicks and a further conversion fills the
+# clipboard that the failure left empty.
 click_center "$(probe rect "${form[@]}" $IDC_OPTION3)" 1
 option_set() { [ "$(probe checked "${form[@]}" "$1")" = 1 ]; }
 wait_for "User2 set after a click" 10 option_set $IDC_OPTION3
@@ -566,6 +574,113 @@ selected_is $IDC_FILE1 "$good_name" || fail "the first window lost its selection
 option_set $IDC_OPTION3 || fail "the first window lost its option button"
 pass "a second start ended at once; the first window keeps its lists, selection and preset"
 shot second-start
+
+# --- A drive that cannot be read -----------------------------------------------------------------
+
+robust_started=$SECONDS
+# The recovery brings the lists back to the program's drive, in that drive's current directory:
+# C:\Plenvo, where plenvo.exe was started. A drawing and a folder put there now were not there
+# when the lists last read it, so only a fresh reading shows them.
+spare_name="予備表.dxf"
+vanishing_name="消える図面"
+cp "$repo/examples/sample.dxf" "$prog/$spare_name"
+mkdir "$prog/$vanishing_name"
+[ ! -e "$missing_folder" ] || fail "$missing_folder exists, so drive $missing_drive can be read"
+clip put "stale text from before the drive change" || fail "could not put text on the clipboard"
+
+# The user opens the drive list and clicks the drive.
+read -r left top right bottom < <(probe rect "${form[@]}" $IDC_DRIVE1)
+click $((right - 8)) $(((top + bottom) / 2)) 1
+dropdown_item() { probe item ComboLBox '*' 0 "$missing_drive"; }
+wait_for "the drive list's drop-down to show $missing_drive" 15 dropdown_item >/dev/null
+shot drive-list-open
+rect="$(dropdown_item)" || fail "no item $missing_drive in the drop-down"
+click_center "$rect" 1
+wait_for "the message box after choosing $missing_drive" 30 window_shown "${box[@]}"
+shot drive1-change-err
+message="$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" || fail "the message box has no text"
+[ "$message" = Drive1_Change_Err ] || fail "message \"$message\", expected Drive1_Change_Err"
+[ "$(probe enabled "${form[@]}" 0)" = 0 ] || fail "the window stays enabled under the message box"
+pass "choosing the unreadable drive $missing_drive shows Drive1_Change_Err in a box titled Plenvo"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+
+# The handler ends with the recovery; the window answers again once it has returned.
+window_enabled() { [ "$(probe enabled "${form[@]}" 0)" = 1 ]; }
+wait_for "the window to be enabled after the message" 20 window_enabled
+[ "$(probe count "${box[@]}")" = 0 ] || fail "another message box followed Drive1_Change_Err"
+drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" || fail "the drive list shows no drive"
+[[ "${drive,,}" == c:* ]] || fail "after the recovery the drive list shows \"$drive\", not drive C"
+has_item $IDC_DRIVE1 "$missing_drive" || fail "the drive list lost $missing_drive"
+items_of $IDC_DIR1 >"$work/dir-recovered.txt"
+[ "$(cat "$work/dir-recovered.txt")" = $'C:\\\nPlenvo\n'"$vanishing_name" ] ||
+  fail "after the recovery the directory list shows $(tr '\n' '|' <"$work/dir-recovered.txt")"
+selected_is $IDC_DIR1 Plenvo || fail "after the recovery Plenvo is not the open directory"
+[ "$(items_of $IDC_FILE1)" = "$spare_name" ] ||
+  fail "after the recovery the file list shows $(items_of $IDC_FILE1 | tr '\n' '|')"
+pass "recovered: drive list on $drive, directory list in C:\\Plenvo (read again), file list with $spare_name"
+shot drive-recovered
+
+# The window works after the failure: the file list stands in C:\Plenvo, and a drawing there
+# converts with the option button still set (User2).
+rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$spare_name")" || fail "no item $spare_name"
+click_item_once "$rect"
+wait_for "$spare_name selected after a click" 10 selected_is $IDC_FILE1 "$spare_name"
+target_mark=$(log_lines "$target_log")
+click_center "$rect" 2
+wait_for "the message box" 60 window_shown "${box[@]}"
+shot converted-after-recovery
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/message.expected" ||
+  fail "after the recovery a conversion shows $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
+  fail "after the recovery CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
+pass "after the recovery $spare_name in C:\\Plenvo converts: the clipboard holds its User2 records"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+wait_for "the target window to be activated (see target.log)" 20 target_activated_after "$target_mark"
+[ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
+pass "the target is activated; no TmpFile.qvd"
+
+# --- A directory that has gone -------------------------------------------------------------------
+
+# The folder disappears after the directory list has shown it. Opening it cannot succeed, so the
+# directory list never changes and its change handler never runs: the list reads its own
+# directory again, without a message, and stays where it is.
+rmdir "$prog/$vanishing_name"
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$vanishing_name")" ||
+  fail "no item \"$vanishing_name\" in the directory list"
+click_center "$rect" 2
+folder_dropped() {
+  local items
+  items="$(items_of $IDC_DIR1)" || return 1
+  ! grep -qxF -- "$vanishing_name" <<<"$items"
+}
+wait_for "the directory list to drop the vanished \"$vanishing_name\"" 20 folder_dropped
+shot directory-gone
+[ "$(probe count "${box[@]}")" = 0 ] || fail "a message box after opening a vanished folder: \
+$(probe text "${box[@]}" $ID_MESSAGE_TEXT)"
+window_enabled || fail "the window is disabled after opening a vanished folder"
+[ "$(items_of $IDC_DIR1)" = $'C:\\\nPlenvo' ] ||
+  fail "after the vanished folder the directory list shows $(items_of $IDC_DIR1 | tr '\n' '|')"
+selected_is $IDC_DIR1 Plenvo || fail "after the vanished folder Plenvo is not the open directory"
+[ "$(items_of $IDC_FILE1)" = "$spare_name" ] || fail "the vanished folder changed the file list"
+pass "a vanished folder: no message, the directory list reads C:\\Plenvo again and stays there"
+
+# The lists still navigate: back to the drawings' folder.
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$root")" || fail "no item \"$root\" in the directory list"
+click_center "$rect" 2
+wait_for "the directory list to open C:\\" 20 has_item $IDC_DIR1 "$folder_name"
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$folder_name")" ||
+  fail "no item \"$folder_name\" in the directory list"
+click_center "$rect" 2
+wait_for "the file list to show the drawings" 20 has_item $IDC_FILE1 "$good_name"
+items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" ||
+  fail "back in $folder_name the file list shows $(items_of $IDC_FILE1 | tr '\n' '|')"
+pass "the directory list navigates back to $folder_name, the file list shows both drawings"
+shot navigated-back
+log "the unreadable drive and the vanished folder took $((SECONDS - robust_started)) s"
 
 # --- Closing -------------------------------------------------------------------------------------
 
