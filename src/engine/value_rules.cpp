@@ -218,29 +218,45 @@ std::string NumberText(double x) {
   return std::string(buffer, NumberTextInto(x, buffer));
 }
 
-void AppendIntText(std::string& out, std::int64_t n) {
-  // Two digits per step from the back: records are mostly numbers, so this is hot.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char buffer[24];
-  char* end = buffer + sizeof buffer;
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the digits of magnitude backwards, two per step, ending just before end.
+template <class Unsigned>
+char* WriteDigitsBackwards(Unsigned magnitude, char* end) {
   char* p = end;
-  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   while (magnitude >= 100) {
     const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
     magnitude /= 100;
-    *--p = kPairs[pair + 1];
-    *--p = kPairs[pair];
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
   }
   if (magnitude >= 10) {
     const auto pair = static_cast<std::size_t>(magnitude) * 2;
-    *--p = kPairs[pair + 1];
-    *--p = kPairs[pair];
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
   } else {
     *--p = static_cast<char>('0' + magnitude);
   }
+  return p;
+}
+
+}  // namespace
+
+void AppendIntText(std::string& out, std::int64_t n) {
+  // Records are mostly numbers, so this is hot; nearly all fit 32 bits, where the divisions
+  // by 100 are cheaper.
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  char* p = magnitude <= UINT32_MAX
+                ? WriteDigitsBackwards(static_cast<std::uint32_t>(magnitude), end)
+                : WriteDigitsBackwards(magnitude, end);
   if (n < 0) *--p = '-';
   out.append(p, static_cast<std::size_t>(end - p));
 }
