@@ -9,16 +9,9 @@ namespace plenvo {
 
 // The conversion run as the command line provides for it: no window, the records streamed to
 // standard output or to the output file instead of the record file.
-class CliEnvironment final : public RunEnvironment {
+class CliEnvironment final : public WindowlessEnvironment {
  public:
   explicit CliEnvironment(std::optional<PathString> output) : output_(std::move(output)) {}
-
-  void ClearClipboard() override {}
-  void SetMousePointer(MousePointer) override {}
-  void SetProgressMin(float) override {}
-  void SetProgressMax(float) override {}
-  void SetProgressValue(float) override {}
-  void ShowMessage(const std::string&) override {}
 
 #ifdef _WIN32
   // Upper-cased as wide text, never byte by byte: CP932 trail bytes include a to z.

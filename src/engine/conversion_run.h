@@ -41,6 +41,18 @@ class RunEnvironment {
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
 };
 
+// A run with no window behind it (the command line, tests, fuzzing): the window's services
+// do nothing.
+class WindowlessEnvironment : public RunEnvironment {
+ public:
+  void ClearClipboard() override {}
+  void SetMousePointer(MousePointer) override {}
+  void SetProgressMin(float) override {}
+  void SetProgressMax(float) override {}
+  void SetProgressValue(float) override {}
+  void ShowMessage(const std::string&) override {}
+};
+
 // The file list's directory and selected file name.
 struct DrawingLocation {
   PathString directory;

@@ -17,17 +17,11 @@ class SharedSink final : public RecordSink {
   MemoryRecordSink& target_;
 };
 
-class MemoryEnvironment final : public RunEnvironment {
+class MemoryEnvironment final : public WindowlessEnvironment {
  public:
   MemoryEnvironment(std::string_view drawing, std::size_t chunkSize)
       : drawing_(drawing), chunkSize_(chunkSize) {}
 
-  void ClearClipboard() override {}
-  void SetMousePointer(MousePointer) override {}
-  void SetProgressMin(float) override {}
-  void SetProgressMax(float) override {}
-  void SetProgressValue(float) override {}
-  void ShowMessage(const std::string&) override {}
   std::unique_ptr<LineReader> OpenDrawing(const PathString&) override {
     return std::make_unique<LineReader>(MemoryBytes(drawing_), chunkSize_);
   }
