@@ -663,7 +663,9 @@ TEST(EntityRecognizer, The32768thLayerNameFails) {
   constexpr int kMostLayers = 32767;
   Lines lines;
   for (int i = 0; i <= kMostLayers; ++i) {
-    lines.insert(lines.end(), {"0", "LAYER", "2", "L" + std::to_string(i)});
+    std::string name = "L";
+    name += std::to_string(i);
+    lines.insert(lines.end(), {"0", "LAYER", "2", name});
   }
   lines.insert(lines.end(), {"0", "EOF"});
   RecognizerRun run(MakePens(""));
