@@ -221,6 +221,18 @@ click_item_once() {
   click $((left + (right - left) / 4)) $(((top + bottom) / 2)) 1
 }
 
+# A click on a file, then a double-click on it, as a user converts; waits for the message box.
+# Leaves target_mark at the length of the target's log before the double-click.
+convert_by_double_click() {
+  local name="$1" item
+  item="$(reveal_item "${form[@]}" $IDC_FILE1 "$name")" || fail "no item $name"
+  click_item_once "$item"
+  wait_for "$name selected after a click" 10 selected_is $IDC_FILE1 "$name"
+  target_mark=$(log_lines "$target_log")
+  click_center "$item" 2
+  wait_for "the message box" 60 window_shown "${box[@]}"
+}
+
 # Scrolls the list with its arrow buttons, as a user would, until the item is in view; then
 # prints its screen rectangle.
 reveal_item() {
@@ -487,12 +499,7 @@ shot target-activated
 # --- A failing conversion ----------------------------------------------------------------------
 
 # The second LINE has the x value "4O.0" (letter O): the run stops there.
-rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$bad_name")" || fail "no item $bad_name"
-click_item_once "$rect"
-wait_for "$bad_name selected after a click" 10 selected_is $IDC_FILE1 "$bad_name"
-target_mark=$(log_lines "$target_log")
-click_center "$rect" 2
-wait_for "the message box" 60 window_shown "${box[@]}"
+convert_by_double_click "$bad_name"
 shot converterr
 [ "$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" = ConvertErr ] ||
   fail "message \"$(probe text "${box[@]}" $ID_MESSAGE_TEXT)\", expected ConvertErr"
@@ -532,12 +539,7 @@ for id in $IDC_OPTION1 $((IDC_OPTION1 + 1)) $((IDC_OPTION1 + 3)); do
   if option_set "$id"; then fail "option button $id stays set beside User2"; fi
 done
 pass "a click sets User2 and clears the other option buttons"
-rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
-click_item_once "$rect"
-wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
-target_mark=$(log_lines "$target_log")
-click_center "$rect" 2
-wait_for "the message box" 60 window_shown "${box[@]}"
+convert_by_double_click "$good_name"
 probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
 cmp -s "$work/message.txt" "$work/message.expected" || fail "not the completion message"
 iconv -f CP932 -t UTF-8 "$data/sample.user2.expected.qvd" >"$work/expected-user2.utf8"
@@ -623,12 +625,7 @@ shot drive-recovered
 
 # The window works after the failure: the file list stands in C:\Plenvo, and a drawing there
 # converts with the option button still set (User2).
-rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$spare_name")" || fail "no item $spare_name"
-click_item_once "$rect"
-wait_for "$spare_name selected after a click" 10 selected_is $IDC_FILE1 "$spare_name"
-target_mark=$(log_lines "$target_log")
-click_center "$rect" 2
-wait_for "the message box" 60 window_shown "${box[@]}"
+convert_by_double_click "$spare_name"
 shot converted-after-recovery
 probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
 cmp -s "$work/message.txt" "$work/message.expected" ||
