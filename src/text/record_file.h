@@ -47,13 +47,11 @@ class RecordFileWriter final : public RecordSink {
 class MemoryRecordSink final : public RecordSink {
  public:
   void WriteLine(std::string_view text) override;
-  void Close() override { closed_ = true; }
+  void Close() override {}
   const std::string& text() const { return text_; }
-  bool closed() const { return closed_; }
 
  private:
   std::string text_;
-  bool closed_ = false;
 };
 
 }  // namespace plenvo
