@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=ON >/dev/null
 timeout 3600 cmake --build build-win -j "$(nproc)"
 
 # The unit tests built for Windows, run under Wine with code page 932 and a virtual display

@@ -308,8 +308,13 @@ clip put "stale text from before the run" || fail "could not put text on the cli
 # --- Start-up ----------------------------------------------------------------------------------
 
 # Started from its own folder, as a double-click in the file manager starts it: the lists open
-# there, and the drawings are reached through the directory list.
-(cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo-stdout.log" 2>&1 &
+# there, and the drawings are reached through the directory list. The folder and the program
+# are named by their Windows paths, so what the program sees does not hang on how Wine maps a
+# Unix directory to a drive. "start /wait" lives as long as the program does.
+start_plenvo() {
+  exec wine start /wait /d 'C:\Plenvo' 'C:\Plenvo\plenvo.exe'
+}
+(start_plenvo) >"$work/plenvo-stdout.log" 2>&1 &
 plenvo_pid=$!
 pids+=("$plenvo_pid")
 wait_for "the window \"$caption\" of class PlenvoForm1" 60 window_shown "${form[@]}"
@@ -389,7 +394,9 @@ done
 pass "option buttons: captions, enabled, only OrCAD/SDTⅢ set"
 read -r position _ < <(probe progress "${form[@]}" $IDC_PROGRESSBAR1)
 [ "$position" = 0 ] || fail "the progress bar starts at $position, not 0"
-drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" || fail "the drive list shows no drive"
+drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" ||
+  fail "the drive list shows no drive; items: $(items_of $IDC_DRIVE1 | tr '\n' '|')" \
+    "directory list: $(items_of $IDC_DIR1 | tr '\n' '|')"
 [[ "${drive,,}" == c:* ]] || fail "the drive list shows \"$drive\", not drive C"
 items_of $IDC_DIR1 >"$work/dir-start.txt"
 [ "$(head -n2 "$work/dir-start.txt")" = $'C:\\\nPlenvo' ] ||
@@ -555,7 +562,7 @@ pass "the target is activated again; the failed run's TmpFile.qvd went with this
 
 # --- A second start ------------------------------------------------------------------------------
 
-(cd "$prog" && exec wine "$prog/plenvo.exe") >"$work/plenvo2-stdout.log" 2>&1 &
+(start_plenvo) >"$work/plenvo2-stdout.log" 2>&1 &
 second_pid=$!
 pids+=("$second_pid")
 most_windows=1
@@ -611,7 +618,9 @@ wait_for "the message box to close" 20 window_gone "${box[@]}"
 window_enabled() { [ "$(probe enabled "${form[@]}" 0)" = 1 ]; }
 wait_for "the window to be enabled after the message" 20 window_enabled
 [ "$(probe count "${box[@]}")" = 0 ] || fail "another message box followed Drive1_Change_Err"
-drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" || fail "the drive list shows no drive"
+drive="$(probe selected "${form[@]}" $IDC_DRIVE1)" ||
+  fail "the drive list shows no drive; items: $(items_of $IDC_DRIVE1 | tr '\n' '|')" \
+    "directory list: $(items_of $IDC_DIR1 | tr '\n' '|')"
 [[ "${drive,,}" == c:* ]] || fail "after the recovery the drive list shows \"$drive\", not drive C"
 has_item $IDC_DRIVE1 "$missing_drive" || fail "the drive list lost $missing_drive"
 items_of $IDC_DIR1 >"$work/dir-recovered.txt"

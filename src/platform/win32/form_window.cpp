@@ -92,6 +92,22 @@ HFONT CreateNamedFont(std::initializer_list<const wchar_t*> faces, BYTE charset,
   return CreateFontIndirectW(&font);
 }
 
+// The process's current directory however long it is; empty when it cannot be read.
+std::wstring CurrentDirectory() {
+  std::wstring current;
+  DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  while (needed != 0) {
+    current.assign(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, current.data());
+    if (length < needed) {
+      current.resize(length);
+      return current;
+    }
+    needed = length;  // it grew in between
+  }
+  return {};
+}
+
 }  // namespace
 
 FormWindow::FormWindow(HINSTANCE instance) : instance_(instance) {}
@@ -306,8 +322,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       services_->SetProgressSteps(bar.right - bar.left);
 
       // The lists open on the process's current drive and directory, raising nothing.
-      std::wstring current(MAX_PATH, L'\0');
-      current.resize(GetCurrentDirectoryW(MAX_PATH, current.data()));
+      std::wstring current = CurrentDirectory();
       driveList_.Initialize(current);
       try {
         directoryList_.Initialize(current);
