@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,6 +84,56 @@ TEST(LeadingNumber, GivesAnInfinityForANumberTooLargeForADouble) {
   // Large only through its exponent, small only through its mantissa: the sum decides.
   EXPECT_EQ(LeadingNumber("0.0001e310"), 1e306);
   EXPECT_EQ(LeadingNumber("100000e-330"), 0.0);
+}
+
+// Numbers of every shape: digit runs of 0 to 25 digits (so runs shorter and longer than eight,
+// and beyond 19 significant digits), leading zeros, a point, an exponent, something after. Each
+// text sits in a buffer of exactly its size, so the sanitizer build sees any read past it.
+TEST(LeadingNumber, AgreesWithTheLibraryConversionOnRandomTexts) {
+  std::mt19937 random(20261213);
+  const auto digitsOf = [&](int most) {
+    std::string digits(std::uniform_int_distribution<int>(0, most)(random), '0');
+    const bool zeros = random() % 4 == 0;
+    for (char& c : digits) c = static_cast<char>('0' + (zeros ? random() % 2 : random() % 10));
+    return digits;
+  };
+  const char* const signs[] = {"", "+", "-"};
+  const char* const tails[] = {"", "x", "x7", ".", "e", ",5"};
+  for (int i = 0; i < 200000; ++i) {
+    const std::string sign = signs[random() % 3];
+    const std::string whole = digitsOf(random() % 2 ? 25 : 9);
+    const bool point = random() % 3 != 0;
+    const std::string fraction = point ? digitsOf(random() % 2 ? 25 : 9) : "";
+    std::string exponent;
+    if (random() % 5 == 0) {
+      exponent = "e" + std::string(signs[random() % 3]) + std::to_string(random() % 30);
+    }
+    const std::string tail = tails[random() % 6];
+    const std::string text = sign + whole + (point ? "." : "") + fraction + exponent + tail;
+    SCOPED_TRACE(text);
+
+    const bool isNumber = !whole.empty() || !fraction.empty();
+    double expected = 0.0;
+    if (isNumber) {
+      const std::string plain = whole + (point ? "." : "") + fraction + exponent;
+      const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+      ASSERT_EQ(result.ec, std::errc());
+      ASSERT_EQ(result.ptr, plain.data() + plain.size());
+      if (sign == "-") expected = -expected;
+    }
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::memcpy(exact.get(), text.data(), text.size());
+    const std::string_view view(exact.get(), text.size());
+    const double leading = LeadingNumber(view);
+    EXPECT_EQ(leading, expected);
+    EXPECT_EQ(std::signbit(leading), std::signbit(expected));
+    if (tail.empty() && isNumber) {
+      EXPECT_EQ(StrictNumber(view), expected);
+    } else if (tail == "x" || !isNumber) {
+      EXPECT_EQ(FaultOf([&] { StrictNumber(view); }), ValueFault::NotANumber);
+    }
+    if (HasFailure()) break;
+  }
 }
 
 TEST(StrictNumber, AcceptsAWholeNumberWithBlanksAround) {
