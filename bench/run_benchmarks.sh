@@ -12,8 +12,25 @@ scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF
 bin=build-bench/bin
 data=${PLENVO_BENCH_DATA:-build-bench/data}
 mkdir -p "$data"
-for size in "${sizes[@]}"; do
+for size in "${sizes[@]}" 10; do
   [ -f "$data/drawing-$size.dxf" ] || "$bin/plenvo-generate-drawing" "$size" "$data/drawing-$size.dxf"
+done
+
+# The same program built a second time, guided by a profile of one conversion of the 10 MB
+# drawing (same generator, other contents than the larger ones).
+pgo=build-bench-pgo
+rm -rf "$pgo/profile"
+cmake -S . -B "$pgo" -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF -DPLENVO_PROFILE=generate \
+  >/dev/null
+cmake --build "$pgo" -j "$(nproc)" --target plenvo-convert
+"$pgo/bin/plenvo-convert" --settings examples/plenvo.ini --output /dev/null "$data/drawing-10.dxf"
+cmake -S . -B "$pgo" -DPLENVO_PROFILE=use >/dev/null
+cmake --build "$pgo" -j "$(nproc)" --target plenvo-convert
+# Built differently, converting the same: the records must not differ by a byte.
+for size in "${sizes[@]}"; do
+  cmp <("$bin/plenvo-convert" --settings examples/plenvo.ini "$data/drawing-$size.dxf") \
+    <("$pgo/bin/plenvo-convert" --settings examples/plenvo.ini "$data/drawing-$size.dxf") ||
+    { echo "the profile-guided build writes other records" >&2; exit 1; }
 done
 
 # One run: prints "seconds peak_kb".
@@ -31,9 +48,10 @@ rss_file=$(mktemp)
 for size in "${sizes[@]}"; do
   file="$data/drawing-$size.dxf"
   for ((run = 1; run <= runs; run++)); do
-    for program in plenvo wc dxflib; do
+    for program in plenvo plenvo-pgo wc dxflib; do
       case $program in
         plenvo) line=$(measure "$bin/plenvo-convert" --settings examples/plenvo.ini --output /dev/null "$file") ;;
+        plenvo-pgo) line=$(measure "$pgo/bin/plenvo-convert" --settings examples/plenvo.ini --output /dev/null "$file") ;;
         wc) line=$(measure wc -l "$file" "$file") ;;
         dxflib) line=$(measure "$bin/plenvo-bench-dxflib" "$file") ;;
       esac
@@ -72,10 +90,11 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
   echo "|---|---|---|---|---|---|"
   for size in "${sizes[@]}"; do
     lines=$(wc -l <"$data/drawing-$size.dxf")
-    for program in plenvo wc dxflib; do
+    for program in plenvo plenvo-pgo wc dxflib; do
       read -r med min max rss <<<"$(row "$size" "$program")"
       case $program in
         plenvo) name="plenvo-convert (count pass + conversion + records)" ;;
+        plenvo-pgo) name="the same, profile-guided build" ;;
         wc) name="wc -l, twice over the file" ;;
         dxflib) name="dxflib DL_Dxf::in, parse and count only" ;;
       esac
@@ -85,14 +104,18 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
   echo
   echo "## Ratios (medians of this run)"
   echo
-  echo "| Drawing | dxflib / plenvo-convert (target ≥ 10) | plenvo-convert / wc -l ×2 (stretch ≤ 4) |"
-  echo "|---|---|---|"
+  echo "| Drawing | Build | dxflib / plenvo-convert (target ≥ 10) | plenvo-convert / wc -l ×2 (stretch ≤ 4) |"
+  echo "|---|---|---|---|"
   for size in "${sizes[@]}"; do
-    p=$(row "$size" plenvo | cut -d' ' -f1)
     w=$(row "$size" wc | cut -d' ' -f1)
     d=$(row "$size" dxflib | cut -d' ' -f1)
-    awk -v s="$size" -v p="$p" -v w="$w" -v d="$d" \
-      'BEGIN { printf "| %s MB | %.1f | %.1f |\n", s, d / p, p / w }'
+    for program in plenvo plenvo-pgo; do
+      p=$(row "$size" "$program" | cut -d' ' -f1)
+      build=Release
+      [ "$program" = plenvo ] || build="Release, profile-guided"
+      awk -v s="$size" -v b="$build" -v p="$p" -v w="$w" -v d="$d" \
+        'BEGIN { printf "| %s MB | %s | %.1f | %.1f |\n", s, b, d / p, p / w }'
+    done
   done
   if [ -x "$bin/plenvo-micro-benchmarks" ]; then
     echo
