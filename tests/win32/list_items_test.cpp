@@ -96,6 +96,27 @@ TEST(FilePattern, DxfWithoutRegardToCaseAndNothingElse) {
   }
 }
 
+TEST(DriveLetters, TheSystemsDrivesAndAlwaysTheOneInUse) {
+  const struct {
+    unsigned long mask;
+    wchar_t current;
+    std::wstring letters;
+  } cases[] = {
+      {0b101, L'C', L"AC"},   // A and C, standing on C
+      {0b101, L'\0', L"AC"},  // standing on no drive (a network path)
+      {0b001, L'C', L"AC"},   // the system's answer misses the drive in use
+      {0, L'D', L"D"},        // no answer at all
+      {0, L'\0', L""},        // nothing to show
+      {(1ul << 26) - 1, L'Z', L"ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      {1ul << 26, L'\0', L""},  // bits beyond Z name no drive
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(WideToUtf8(row.letters));
+    const auto letters = DriveLetters(row.mask, row.current);
+    EXPECT_EQ(std::wstring(letters.begin(), letters.end()), row.letters);
+  }
+}
+
 TEST(SamePath, IgnoresCaseOnly) {
   EXPECT_TRUE(SamePath(L"C:\\Tools", L"c:\\TOOLS"));
   EXPECT_FALSE(SamePath(L"C:\\Tools", L"C:\\Tool"));

@@ -55,6 +55,15 @@ void SortNames(std::vector<std::wstring>& names) {
   });
 }
 
+std::vector<wchar_t> DriveLetters(unsigned long mask, wchar_t current) {
+  if (current >= L'A' && current <= L'Z') mask |= 1ul << (current - L'A');
+  std::vector<wchar_t> letters;
+  for (int i = 0; i < 26; ++i) {
+    if ((mask & (1ul << i)) != 0) letters.push_back(static_cast<wchar_t>(L'A' + i));
+  }
+  return letters;
+}
+
 std::vector<DirectoryItem> DirectoryItems(const std::wstring& path,
                                           std::vector<std::wstring> subdirectories) {
   std::vector<DirectoryItem> items;

@@ -36,4 +36,9 @@ bool MatchesDxfPattern(std::wstring_view name);
 // Sorts names as the lists show them, without regard to case.
 void SortNames(std::vector<std::wstring>& names);
 
+// The drive list's letters, A to Z, from the system's bit mask of logical drives (bit 0 is A).
+// The drive the list stands on (an upper-case letter, or 0 for none) is always among them: it
+// holds the current directory, even where the system's answer misses it.
+std::vector<wchar_t> DriveLetters(unsigned long mask, wchar_t current);
+
 }  // namespace plenvo::win32

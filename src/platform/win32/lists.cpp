@@ -98,15 +98,9 @@ void DriveList::Initialize(const std::wstring& path) {
 }
 
 void DriveList::Refresh() {
-  const DWORD mask = GetLogicalDrives();
-  letters_.clear();
+  letters_ = DriveLetters(GetLogicalDrives(), drive_.size() == 2 ? drive_[0] : L'\0');
   ComboBox_ResetContent(combo_);
-  for (int i = 0; i < 26; ++i) {
-    if ((mask & (1u << i)) == 0) continue;
-    const auto letter = static_cast<wchar_t>(L'A' + i);
-    letters_.push_back(letter);
-    ComboBox_AddString(combo_, DriveItemText(letter).c_str());
-  }
+  for (const wchar_t letter : letters_) ComboBox_AddString(combo_, DriveItemText(letter).c_str());
   Select();
 }
 
