@@ -12,7 +12,7 @@ scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF
 bin=build-bench/bin
 data=${PLENVO_BENCH_DATA:-build-bench/data}
 mkdir -p "$data"
-for size in "${sizes[@]}" 10; do
+for size in "${sizes[@]}"; do
   [ -f "$data/drawing-$size.dxf" ] || "$bin/plenvo-generate-drawing" "$size" "$data/drawing-$size.dxf"
 done
 

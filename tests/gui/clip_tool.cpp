@@ -17,21 +17,15 @@
 #include <cwchar>
 #include <string>
 
+#include "win32_text.h"
+
 namespace {
+
+using plenvo::win32::WideToUtf8;
 
 void WriteBytes(const void* data, std::size_t size) {
   std::fwrite(data, 1, size, stdout);
   std::fflush(stdout);
-}
-
-std::string Utf8(const wchar_t* text, std::size_t length) {
-  if (length == 0) return {};
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), result.data(), size, nullptr,
-                      nullptr);
-  return result;
 }
 
 // The program under test may hold the clipboard for a moment; wait for it, boundedly.
@@ -75,7 +69,7 @@ int PrintText(UINT format) {
     const std::size_t limit = capacity / sizeof(wchar_t);
     std::size_t length = 0;
     while (length < limit && text[length] != L'\0') ++length;
-    const std::string bytes = Utf8(text, length);
+    const std::string bytes = WideToUtf8(std::wstring_view(text, length));
     WriteBytes(bytes.data(), bytes.size());
   } else {
     const auto* text = static_cast<const char*>(locked);
@@ -92,7 +86,7 @@ int PrintFormats() {
   while ((format = EnumClipboardFormats(format)) != 0) {
     const std::string line = std::to_string(format) + " " + [&] {
       const std::wstring name = FormatName(format);
-      return Utf8(name.c_str(), name.size());
+      return WideToUtf8(name);
     }() + "\n";
     WriteBytes(line.data(), line.size());
   }

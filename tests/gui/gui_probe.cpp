@@ -44,7 +44,11 @@
 #include <string>
 #include <vector>
 
+#include "win32_text.h"
+
 namespace {
+
+using plenvo::win32::WideToUtf8;
 
 constexpr int kNotFound = 1;
 constexpr int kUsage = 2;
@@ -55,16 +59,6 @@ constexpr UINT kTimeoutMs = 5000;
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size,
-                      nullptr, nullptr);
-  return result;
 }
 
 std::string RectText(const RECT& rect) {
@@ -158,7 +152,7 @@ std::wstring ItemText(HWND control, WPARAM index) {
 int Items(HWND control) {
   const bool combo = IsComboBox(control);
   const auto count = Send(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) Print(Utf8(ItemText(control, i)) + "\n");
+  for (LRESULT i = 0; i < count; ++i) Print(WideToUtf8(ItemText(control, i)) + "\n");
   return 0;
 }
 
@@ -166,7 +160,7 @@ int Selected(HWND control) {
   const bool combo = IsComboBox(control);
   const auto index = Send(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
   if (index < 0) return kNotFound;
-  Print(Utf8(ItemText(control, index)));
+  Print(WideToUtf8(ItemText(control, index)));
   return 0;
 }
 
@@ -232,7 +226,7 @@ int Layout(HWND top) {
     char style[32];
     std::snprintf(style, sizeof style, "0x%08lx",
                   static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)));
-    Print(std::to_string(GetDlgCtrlID(child)) + " " + Utf8(ClassOf(child)) + " " +
+    Print(std::to_string(GetDlgCtrlID(child)) + " " + WideToUtf8(ClassOf(child)) + " " +
           std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
           std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top) +
           " " + style + "\n");
@@ -262,7 +256,7 @@ int Tooltip() {
   HWND tooltip = nullptr;
   EnumWindows(FindTooltip, reinterpret_cast<LPARAM>(&tooltip));
   if (tooltip == nullptr) return kNotFound;
-  Print(Utf8(TextOf(tooltip)));
+  Print(WideToUtf8(TextOf(tooltip)));
   return 0;
 }
 
@@ -271,7 +265,7 @@ int Foreground() {
   if (window == nullptr) return kNotFound;
   wchar_t title[512] = L"";
   GetWindowTextW(window, title, 512);
-  Print(Utf8(ClassOf(window)) + "|" + Utf8(title) + "\n");
+  Print(WideToUtf8(ClassOf(window)) + "|" + WideToUtf8(title) + "\n");
   return 0;
 }
 
@@ -344,7 +338,7 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"text") {
-      Print(Utf8(TextOf(control)));
+      Print(WideToUtf8(TextOf(control)));
       return 0;
     }
     if (command == L"enabled") {

@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "win32_text.h"
+
 namespace {
+
+using plenvo::win32::WideToUtf8;
 
 const wchar_t kClassName[] = L"PlenvoTestTarget";
 constexpr UINT_PTR kForegroundTimer = 1;
@@ -20,22 +24,12 @@ std::wstring logPath;
 unsigned sequence = 0;
 bool isForeground = false;
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), result.data(), size,
-                      nullptr, nullptr);
-  return result;
-}
-
 // Opened and closed per line, so the test sees every line as soon as it happened.
 void Log(const std::wstring& event) {
   FILE* file = _wfopen(logPath.c_str(), L"ab");
   if (file == nullptr) return;
   const std::string line =
-      std::to_string(++sequence) + " " + std::to_string(GetTickCount()) + " " + Utf8(event) + "\n";
+      std::to_string(++sequence) + " " + std::to_string(GetTickCount()) + " " + WideToUtf8(event) + "\n";
   std::fwrite(line.data(), 1, line.size(), file);
   std::fclose(file);
 }
