@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/pen_codes.h"
+#include "rules/pen_codes.h"
 
 namespace plenvo {
 namespace {
