@@ -30,24 +30,25 @@ constexpr int kExitUsage = 2;
 
 void PrintError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
+bool SameFile(const PathString& a, const PathString& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
+}
+
 // Truncating an input would destroy what the user asked to convert.
 std::optional<std::string> OutputOverInput(const CommandLine& line) {
-  std::vector<const PathString*> inputs = {&line.inputs.front()};
-  if (line.settings) inputs.push_back(&*line.settings);
-  std::vector<std::pair<const char*, const PathString*>> outputs;
-  if (line.output) outputs.emplace_back("--output", &*line.output);
-  if (line.svg) {
-    outputs.emplace_back("--svg", &*line.svg);
-    if (line.output) inputs.push_back(&*line.output);
-  }
-  for (const auto& [option, output] : outputs) {
-    for (const PathString* input : inputs) {
-      std::error_code error;
-      if (*output == *input || std::filesystem::equivalent(*output, *input, error)) {
-        return std::string(option) + " " + PathForMessage(*output) + " is one of the " +
-               (line.output && input == &*line.output ? "other outputs" : "input files");
+  std::vector<PathString> inputs = {line.inputs.front()};
+  if (line.settings) inputs.push_back(*line.settings);
+  for (const auto& input : inputs) {
+    for (const auto& [option, output] :
+         {std::pair{"--output", &line.output}, std::pair{"--svg", &line.svg}}) {
+      if (*output && SameFile(**output, input)) {
+        return std::string(option) + " " + PathForMessage(**output) + " is one of the input files";
       }
     }
+  }
+  if (line.output && line.svg && SameFile(*line.output, *line.svg)) {
+    return "--svg and --output name the same file " + PathForMessage(*line.svg);
   }
   return std::nullopt;
 }
