@@ -24,7 +24,8 @@ ProgressLine::ProgressLine(std::FILE* stream) : stream_(stream), terminal_(IsTer
 void ProgressLine::Show(const std::string& text) {
   if (!terminal_) return;
   // Spaces over what is left of a longer text: no escape sequences, so every console shows it.
-  std::string line = "\r" + text;
+  std::string line(1, '\r');
+  line += text;
   if (text.size() < width_) line.append(width_ - text.size(), ' ');
   line += '\r';
   line += text;
@@ -35,7 +36,9 @@ void ProgressLine::Show(const std::string& text) {
 
 void ProgressLine::Clear() {
   if (!terminal_ || width_ == 0) return;
-  const std::string blank = "\r" + std::string(width_, ' ') + "\r";
+  std::string blank(1, '\r');
+  blank.append(width_, ' ');
+  blank += '\r';
   std::fputs(blank.c_str(), stream_);
   std::fflush(stream_);
   width_ = 0;
