@@ -170,7 +170,9 @@ TEST(LineReaderTest, CloseReleasesTheSourceAndReadsAsAtTheEnd) {
 
 class FailingBytes final : public ByteSource {
  public:
-  std::size_t Read(char*, std::size_t) override { throw Failure(FailureSubject::Drawing, "device gone", FailureCause::FileOperation); }
+  std::size_t Read(char*, std::size_t) override {
+    throw Failure(FailureSubject::Drawing, "device gone", FailureCause::FileOperation);
+  }
 };
 
 TEST(LineReaderTest, SourceFailurePassesToTheCaller) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/temp_directory.h"
-#include "text/line_reader.h"
 #include "text/failure.h"
+#include "text/line_reader.h"
 
 namespace plenvo {
 namespace {
