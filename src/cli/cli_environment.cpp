@@ -5,9 +5,9 @@
 
 #include "cli/command_line.h"
 #include "preview/svg_preview.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,7 +27,7 @@ class PreviewTee final : public RecordSink {
     if (!failure_.empty()) return;
     try {
       preview_.AddRecord(text);
-    } catch (const TextFileError& error) {
+    } catch (const Failure& error) {
       failure_ = error.what();
     }
   }
@@ -50,7 +50,7 @@ PathString CliEnvironment::CanonicalPath(const PathString& path) {
 #endif
 
 std::unique_ptr<LineReader> CliEnvironment::OpenDrawing(const PathString& path) {
-  return std::make_unique<LineReader>(OpenFileBytes(path));
+  return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
 }
 
 PathString CliEnvironment::ProgramDirectory() { return ExecutableDirectory(); }
@@ -62,8 +62,9 @@ std::unique_ptr<RecordSink> CliEnvironment::OpenRecordFile(const PathString&) {
   } else {
     try {
       records = RecordFileWriter::Create(*output_);
-    } catch (const TextFileError& error) {
-      throw TextFileError("cannot create " + PathForMessage(*output_) + ": " + error.what());
+    } catch (const Failure& error) {
+      throw Failure(FailureSubject::RecordFile,
+                    "cannot create " + PathForMessage(*output_) + ": " + error.what());
     }
   }
   recordsOpened_ = true;

@@ -9,7 +9,7 @@
 #include "preview/svg_preview.h"
 #include "run/conversion_run.h"
 #include "text/code_page.h"
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
@@ -51,7 +51,7 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
         // Each picture decodes with a converter of its own.
         preview = std::make_unique<SvgPreview>(
             *job.preview, PathForMessage(drawing.filename().native()), CodePage::Default());
-      } catch (const TextFileError& error) {
+      } catch (const Failure& error) {
         previewFailure = error.what();
       }
     }
@@ -81,7 +81,7 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
       if (previewFailure.empty()) {
         try {
           preview->Finish({outcome.passedOverNames, outcome.succeeded ? "" : outcome.reason});
-        } catch (const TextFileError& error) {
+        } catch (const Failure& error) {
           previewFailure = error.what();
         }
       }

@@ -10,12 +10,17 @@
 
 #include "preview/record_shapes.h"
 #include "preview/xml_text.h"
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
+
+// The picture is a second output of the records.
+Failure PictureFailure(int errorNumber) {
+  return FileOperationFailure(FailureSubject::RecordFile, errorNumber);
+}
 constexpr double kPixelsOnLongerSide = 1000;
 constexpr std::string_view kPenColour = "#1d3f8a";
 constexpr std::string_view kTextColour = "#b3261e";
@@ -164,7 +169,7 @@ SvgPreview::SvgPreview(std::filesystem::path path, std::string_view title, CodeP
   scratchPath_ = path_;
   scratchPath_ += ".part";
   scratch_ = OpenFile(scratchPath_, true);
-  if (scratch_ == nullptr) throw TextFileError(SystemErrorText(errno));
+  if (scratch_ == nullptr) throw PictureFailure(errno);
   pending_.reserve(kFlushSize + 4096);
 }
 
@@ -186,11 +191,11 @@ void SvgPreview::Flush() {
   const bool complete = written == pending_.size();
   const int error = errno != 0 ? errno : EIO;
   pending_.clear();
-  if (!complete) throw TextFileError(SystemErrorText(error));
+  if (!complete) throw PictureFailure(error);
 }
 
 void SvgPreview::AddRecord(std::string_view line) {
-  if (scratch_ == nullptr) throw TextFileError("the preview is finished");
+  if (scratch_ == nullptr) throw Failure(FailureSubject::RecordFile, "the preview is finished");
   const auto shape = ReadRecordShape(line);
   if (!shape) {
     ++counts_.unreadable;
@@ -350,7 +355,7 @@ std::string SvgPreview::Header(const PreviewFacts& facts) const {
 }
 
 void SvgPreview::Finish(const PreviewFacts& facts) {
-  if (scratch_ == nullptr) throw TextFileError("the preview is finished");
+  if (scratch_ == nullptr) throw Failure(FailureSubject::RecordFile, "the preview is finished");
   struct Discard {
     SvgPreview& preview;
     ~Discard() { preview.DiscardScratch(); }
@@ -360,17 +365,17 @@ void SvgPreview::Finish(const PreviewFacts& facts) {
   errno = 0;
   if (std::fclose(scratch_) != 0) {
     scratch_ = nullptr;
-    throw TextFileError(SystemErrorText(errno != 0 ? errno : EIO));
+    throw PictureFailure(errno != 0 ? errno : EIO);
   }
   scratch_ = nullptr;
 
   std::FILE* picture = OpenFile(path_, true);
-  if (picture == nullptr) throw TextFileError(SystemErrorText(errno));
+  if (picture == nullptr) throw PictureFailure(errno);
   std::FILE* elements = OpenFile(scratchPath_, false);
   if (elements == nullptr) {
     const int error = errno;
     std::fclose(picture);
-    throw TextFileError(SystemErrorText(error));
+    throw PictureFailure(error);
   }
   int error = 0;
   const auto write = [&](const char* data, std::size_t size) {
@@ -391,7 +396,7 @@ void SvgPreview::Finish(const PreviewFacts& facts) {
   write(kEnd.data(), kEnd.size());
   errno = 0;
   if (std::fclose(picture) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) throw TextFileError(SystemErrorText(error));
+  if (error != 0) throw PictureFailure(error);
 }
 
 }  // namespace plenvo

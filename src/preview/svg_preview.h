@@ -37,7 +37,7 @@ struct PreviewFacts {
 class SvgPreview {
  public:
   // Starts the picture that Finish writes to path. title names the drawing (UTF-8);
-  // codePage decodes the texts of the records. Throws TextFileError when the scratch file
+  // codePage decodes the texts of the records. Throws Failure when the scratch file
   // (path with ".part" appended) cannot be created.
   SvgPreview(std::filesystem::path path, std::string_view title, CodePage codePage);
   // Removes the scratch file; without Finish, no picture is written.
@@ -46,11 +46,11 @@ class SvgPreview {
   SvgPreview& operator=(const SvgPreview&) = delete;
 
   // One record line, without its line end. A line that is not a record is counted, not drawn.
-  // Throws TextFileError when the scratch file cannot be written.
+  // Throws Failure when the scratch file cannot be written.
   void AddRecord(std::string_view line);
 
   // Writes the picture (created or truncated) and removes the scratch file. Throws
-  // TextFileError when the picture cannot be written; the scratch file is removed either way.
+  // Failure when the picture cannot be written; the scratch file is removed either way.
   void Finish(const PreviewFacts& facts);
 
   const PreviewCounts& counts() const { return counts_; }

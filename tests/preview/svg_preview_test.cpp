@@ -14,7 +14,7 @@
 
 #include "support/temp_directory.h"
 #include "support/xml_document.h"
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
@@ -295,8 +295,7 @@ TEST(SvgPreview, LeavesNoScratchFileBehind) {
   }
   EXPECT_TRUE(fs::exists(path));
   EXPECT_FALSE(fs::exists(dir.path() / "a.svg.part"));
-  EXPECT_THROW(SvgPreview(dir.path() / "missing" / "a.svg", "a", CodePage::Default()),
-               TextFileError);
+  EXPECT_THROW(SvgPreview(dir.path() / "missing" / "a.svg", "a", CodePage::Default()), Failure);
 }
 
 TEST(SvgPreview, ManyRecordsAreStreamedNotHeld) {
