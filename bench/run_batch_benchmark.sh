@@ -9,7 +9,8 @@ count=${PLENVO_BATCH_COUNT:-200}
 runs=${PLENVO_BATCH_RUNS:-3}
 cores=$(nproc)
 
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j "$cores" --target plenvo-convert plenvo-generate-drawing >/dev/null
 bin=build-bench/bin
 data=${PLENVO_BENCH_DATA:-build-bench/data}/batch-$count
 mkdir -p "$data"
@@ -23,15 +24,15 @@ out=$(mktemp -d)
 results=$(mktemp)
 rss_file=$(mktemp)
 trap 'rm -rf "$out" "$results" "$rss_file"' EXIT
-# One batch: prints "microseconds peak_kb".
+# One batch: prints "microseconds peak_kb cpu_seconds".
 measure() {
   local start end
   rm -rf "$out"/*
   start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$rss_file" "$bin/plenvo-convert" --settings examples/plenvo.ini \
+  /usr/bin/time -f "%M %U %S" -o "$rss_file" "$bin/plenvo-convert" --settings examples/plenvo.ini \
     --output-dir "$out" "$@" "$data" 2>/dev/null
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$rss_file")"
+  echo "$(( (end - start) / 1000 )) $(tail -n 1 "$rss_file" | awk '{ print $1, $2 + $3 }')"
 }
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for ((run = 1; run <= runs; run++)); do
@@ -44,6 +45,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 seconds() { awk -v k="$1" '$1 == k { print $2 }' "$results" | median; }
 peak() { awk -v k="$1" '$1 == k { print $3 }' "$results" | sort -n | tail -n 1; }
+cpu() { awk -v k="$1" '$1 == k { print $4 }' "$results" | median; }
 t1=$(seconds j1)
 tn=$(seconds jN)
 ts=$(seconds jNsvg)
@@ -58,16 +60,16 @@ section=$(mktemp)
   echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $cores cores, shared with other"
   echo "work (load average $load_before before, $load_after after)."
   echo
-  echo "| Setting | Median s | Peak RSS MB | Speed-up over -j 1 |"
-  echo "|---|---|---|---|"
+  echo "| Setting | Median s | CPU s (user + sys, median) | Peak RSS MB | Speed-up over -j 1 |"
+  echo "|---|---|---|---|---|"
   for key in j1 jN jNsvg; do
     case $key in
       j1) name="-j 1"; t=$t1 ;;
       jN) name="-j $cores"; t=$tn ;;
       jNsvg) name="-j $cores --svg (a preview beside each)"; t=$ts ;;
     esac
-    awk -v n="$name" -v t="$t" -v b="$t1" -v r="$(peak $key)" \
-      'BEGIN { printf "| %s | %.3f | %.1f | %.2f |\n", n, t / 1e6, r / 1024, b / t }'
+    awk -v n="$name" -v t="$t" -v b="$t1" -v r="$(peak $key)" -v c="$(cpu $key)" \
+      'BEGIN { printf "| %s | %.3f | %.2f | %.1f | %.2f |\n", n, t / 1e6, c, r / 1024, b / t }'
   done
 } >"$section"
 
