@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "dxf/drawing_failure.h"
-#include "engine/group_pair_window.h"
-#include "engine/value_rules.h"
+#include "rules/trim_spaces.h"
+#include "rules/value_rules.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

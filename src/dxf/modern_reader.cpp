@@ -10,11 +10,11 @@
 #include "dxf/affine.h"
 #include "dxf/drawing_failure.h"
 #include "dxf/group_reader.h"
-#include "engine/group_pair_window.h"
-#include "engine/linetype_pens.h"
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
-#include "settings/pen_table.h"
+#include "rules/trim_spaces.h"
+#include "rules/linetype_pens.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
+#include "rules/pen_setup.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

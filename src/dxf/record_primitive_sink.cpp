@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "dxf/drawing_failure.h"
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
-#include "settings/pen_table.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
+#include "rules/pen_setup.h"
 
 namespace plenvo {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dxf/primitive.h"
-#include "engine/record_writer.h"
+#include "records/record_writer.h"
 
 namespace plenvo {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dxf/drawing_failure.h"
-#include "engine/pen_codes.h"
-#include "settings/pen_table.h"
+#include "rules/pen_codes.h"
+#include "rules/pen_setup.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dxf/drawing_failure.h"
-#include "engine/value_rules.h"
-#include "settings/pen_table.h"
+#include "rules/value_rules.h"
+#include "rules/pen_setup.h"
 #include "text/record_file.h"
 
 namespace plenvo {
