@@ -10,11 +10,11 @@
 #include "dxf/affine.h"
 #include "dxf/drawing_failure.h"
 #include "dxf/group_reader.h"
-#include "rules/trim_spaces.h"
 #include "rules/linetype_pens.h"
 #include "rules/pen_codes.h"
-#include "rules/value_rules.h"
 #include "rules/pen_setup.h"
+#include "rules/trim_spaces.h"
+#include "rules/value_rules.h"
 #include "text/line_reader.h"
 
 namespace plenvo {
@@ -181,9 +181,7 @@ class EntityCursor {
 class StoredCursor final : public EntityCursor {
  public:
   explicit StoredCursor(const std::vector<Entity>& entities) : entities_(entities) {}
-  const Entity* Next() override {
-    return next_ < entities_.size() ? &entities_[next_++] : nullptr;
-  }
+  const Entity* Next() override { return next_ < entities_.size() ? &entities_[next_++] : nullptr; }
   void PutBack() override {
     if (next_ > 0) --next_;
   }
@@ -442,8 +440,7 @@ void ModernReader::Impl::ReadEntity(std::string_view name, std::int64_t line, En
           (code == 20 ? entity.vertices.back().y : entity.vertices.back().bulge) = value;
         continue;
       }
-      if (streamed && vertices == Vertices::Held &&
-          entity.vertices.size() == kMostHeldVertices) {
+      if (streamed && vertices == Vertices::Held && entity.vertices.size() == kMostHeldVertices) {
         extrusionKnown = entity.Find(230) != nullptr;
         streamingEntity_ = &entity;
         DrawLwPolyline(entity, Frame{}, {});
@@ -640,8 +637,7 @@ const Layer* ModernReader::Impl::FindLayer(std::string_view name) const {
   const std::string key(name);
   if (const auto found = layerByName_.find(key); found != layerByName_.end())
     return &layers_[found->second];
-  if (const auto found = layerByUpperName_.find(UpperCased(name));
-      found != layerByUpperName_.end())
+  if (const auto found = layerByUpperName_.find(UpperCased(name)); found != layerByUpperName_.end())
     return &layers_[found->second];
   return nullptr;
 }
@@ -743,7 +739,8 @@ void ModernReader::Impl::Emit(Primitive& primitive) { sink_.Draw(primitive); }
 
 void ModernReader::Impl::DrawEntity(const Entity& entity, EntityCursor& cursor,
                                     const Frame& frame) {
-  const std::string& kind = entity.kind;
+  // A copy: passing followers over moves the cursor, and a streamed entity with it.
+  const std::string kind = entity.kind;
   if (kind == "SEQEND") return;
   if (kind == kHandledLwPolyline) return;
   if (entity.truncated) {
@@ -852,10 +849,9 @@ void ModernReader::Impl::DrawCircleOrArc(const Entity& entity, const Frame& fram
 // An arc in the entity's coordinates, drawn through the transform: a conformal transform
 // moves, scales and turns it (a mirror also reverses it); any other passes it over until it
 // can be drawn as an ellipse.
-void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double start,
-                                          double end, const Affine& transform,
-                                          std::string_view layer, std::int64_t line,
-                                          const Entity& entity) {
+void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double start, double end,
+                                          const Affine& transform, std::string_view layer,
+                                          std::int64_t line, const Entity& entity) {
   Primitive arc;
   arc.kind = PrimitiveKind::Arc;
   arc.layer = layer;
@@ -887,8 +883,8 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
   Emit(arc);
 }
 
-void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame,
-                                  std::string_view layer, bool isAttrib) {
+void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std::string_view layer,
+                                  bool isAttrib) {
   bool mirror = false;
   if (!OwnPlane(entity, mirror)) return;
   const Affine transform = EntityTransform(frame, mirror);
@@ -965,8 +961,8 @@ void ModernReader::Impl::DrawPolyline(const Entity& entity, EntityCursor& cursor
                                       const Frame& frame, std::string_view layer) {
   const std::int32_t flags = IntegerOr(entity, 70, 0);
   if ((flags & (16 | 64)) != 0) {
-    SkipFollowers(entity, cursor);
     passedOver_.Add(kMesh, entity.kind);
+    SkipFollowers(entity, cursor);
     return;
   }
   const bool is3d = (flags & 8) != 0;
@@ -1017,8 +1013,8 @@ Block* ModernReader::Impl::FindBlock(std::string_view name) {
 
 std::int64_t ModernReader::Impl::EntityCost(const Entity& entity, int depth) {
   const std::string& kind = entity.kind;
-  if (kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "TEXT" ||
-      kind == "VERTEX" || kind == "ATTRIB" || kind == "MTEXT")
+  if (kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "TEXT" || kind == "VERTEX" ||
+      kind == "ATTRIB" || kind == "MTEXT")
     return 1;
   if (kind == "LWPOLYLINE") return static_cast<std::int64_t>(entity.vertices.size()) + 1;
   if (kind == "ELLIPSE" || kind == "SPLINE") return kCurveCostEstimate;
@@ -1075,8 +1071,8 @@ void ModernReader::Impl::DrawAttributes(EntityCursor& cursor, const Frame& frame
   }
 }
 
-void ModernReader::Impl::DrawInsert(const Entity& entity, EntityCursor& cursor,
-                                    const Frame& frame, std::string_view layer) {
+void ModernReader::Impl::DrawInsert(const Entity& entity, EntityCursor& cursor, const Frame& frame,
+                                    std::string_view layer) {
   // The attributes follow the INSERT in the cursor: copy what the block needs first.
   const Entity insert = entity;
   const std::string layerName(layer);
@@ -1116,9 +1112,9 @@ void ModernReader::Impl::DrawInsert(const Entity& entity, EntityCursor& cursor,
     const double columnSpacing = NumberOr(insert, 44, 0);
     const double rowSpacing = NumberOr(insert, 45, 0);
     const Affine turn = Affine::Rotation(rotation);
-    const Affine shape = Affine::Compose(
-        turn, Affine::Compose(Affine::Scaling(scaleX, scaleY),
-                              Affine::Translation(-block->baseX, -block->baseY)));
+    const Affine shape =
+        Affine::Compose(turn, Affine::Compose(Affine::Scaling(scaleX, scaleY),
+                                              Affine::Translation(-block->baseX, -block->baseY)));
     Frame inner;
     inner.inBlock = true;
     inner.layer = layerName;

@@ -4,8 +4,8 @@
 
 #include "dxf/drawing_failure.h"
 #include "rules/pen_codes.h"
-#include "rules/value_rules.h"
 #include "rules/pen_setup.h"
+#include "rules/value_rules.h"
 
 namespace plenvo {
 namespace {
@@ -97,11 +97,10 @@ void RecordPrimitiveSink::Draw(const Primitive& p) {
       const std::int32_t x = Scaled(p, 0, p.x1, floorX, "x");
       const std::int32_t y = Scaled(p, 1, p.y1, floorY, "y");
       const std::int32_t height = Scaled(
-          p, 4, p.height, [this](double v) { return ScaledFloorOf(v, pens_.scaleText); },
-          "height");
-      const auto flags = static_cast<std::int16_t>(RotationBits(Degrees(p, p.rotation)) |
-                                                   HorizontalBits(p.horizontal) |
-                                                   VerticalBits(p.vertical));
+          p, 4, p.height, [this](double v) { return ScaledFloorOf(v, pens_.scaleText); }, "height");
+      const auto flags =
+          static_cast<std::int16_t>(RotationBits(Degrees(p, p.rotation)) |
+                                    HorizontalBits(p.horizontal) | VerticalBits(p.vertical));
       head_.assign("Text \"");
       head_.append(p.text);
       head_.push_back('"');

@@ -151,8 +151,8 @@ TEST(ModernReader, ExtrusionFromBelowMirrorsArcsAndTiltedOnesArePassedOver) {
   const Case cases[] = {
       {"up", "0|ARC|8|0|10|2|20|1|40|1|50|10|51|80", true, 2, 10, 80},
       {"from below", "0|ARC|8|0|10|2|20|1|40|1|50|10|51|80|210|0|220|0|230|-1", true, -2, 100, 170},
-      {"nearly from below", "0|ARC|8|0|10|2|20|1|40|1|50|10|51|80|210|0.01|220|0|230|-1", true,
-       -2, 100, 170},
+      {"nearly from below", "0|ARC|8|0|10|2|20|1|40|1|50|10|51|80|210|0.01|220|0|230|-1", true, -2,
+       100, 170},
       {"tilted", "0|ARC|8|0|10|2|20|1|40|1|50|10|51|80|210|0.5|220|0|230|0.8", false, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -178,8 +178,8 @@ TEST(ModernReader, PolylineBulgesTurnEitherWayAndClosedAddsTheLastSide) {
     double start, end;  // the half circle on the side from (0,0) to (2,0)
   };
   const Case cases[] = {
-      {"LWPOLYLINE, positive, open", "0|LWPOLYLINE|8|0|90|3|70|0|10|0|20|0|42|1|10|2|20|0|10|2|20|2",
-       2, 180, 0},
+      {"LWPOLYLINE, positive, open",
+       "0|LWPOLYLINE|8|0|90|3|70|0|10|0|20|0|42|1|10|2|20|0|10|2|20|2", 2, 180, 0},
       {"LWPOLYLINE, negative, closed",
        "0|LWPOLYLINE|8|0|90|3|70|1|10|0|20|0|42|-1|10|2|20|0|10|2|20|2", 3, 0, 180},
       {"POLYLINE with VERTEX and SEQEND",
@@ -223,15 +223,21 @@ TEST(ModernReader, BrokenStructureIsPassedOverWithItsReason) {
        Drawing("", "", "0|POLYLINE|8|0|66|1|0|VERTEX|10|1|20|1|0|VERTEX|10|2|20|2|0|LINE|8|0"),
        1,
        {"POLYLINE 1 (without SEQEND)"}},
-      {"INSERT of a block that does not exist", Drawing("", "", "0|INSERT|8|0|2|NONE|0|LINE"), 1,
+      {"INSERT of a block that does not exist",
+       Drawing("", "", "0|INSERT|8|0|2|NONE|0|LINE"),
+       1,
        {"INSERT 1 (the block does not exist)"}},
       {"the file ends inside an entity",
-       Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10|1|20|2|0|LINE|8|0|10|1"), 1,
+       Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10|1|20|2|0|LINE|8|0|10|1"),
+       1,
        {"LINE 1 (the file ends inside it)"}},
-      {"the file ends on a code without its value", Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10"), 0,
+      {"the file ends on a code without its value",
+       Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10"),
+       0,
        {"LINE 1 (the file ends inside it)"}},
       {"everything else by kind",
-       Drawing("", "", "0|HATCH|8|0|0|SOLID|8|0|0|HATCH|8|0|0|POINT|8|0"), 0,
+       Drawing("", "", "0|HATCH|8|0|0|SOLID|8|0|0|HATCH|8|0|0|POINT|8|0"),
+       0,
        {"HATCH 2, SOLID 1, POINT 1 (no record form)"}},
   };
   for (const auto& c : cases) {
@@ -264,8 +270,8 @@ TEST(ModernReader, PensFollowLayerLinetypeAndColourInThatOrder) {
   color.table[3] = std::string(PenCode(PenStyle::Wire));
   PenSetup layer = Pens("Layer");
   layer.table[1] = std::string(PenCode(PenStyle::Bus));
-  const std::string layers = Layers(
-      "0|LAYER|5|10|2|SOLIDS|62|7|6|CONTINUOUS|0|LAYER|5|11|2|DASHES|62|7|6|DASHED");
+  const std::string layers =
+      Layers("0|LAYER|5|10|2|SOLIDS|62|7|6|CONTINUOUS|0|LAYER|5|11|2|DASHES|62|7|6|DASHED");
   struct Case {
     const char* name;
     const PenSetup& pens;
@@ -361,8 +367,8 @@ TEST(ModernReader, DeepNestingAndExpansionBombsEndQuickly) {
     deep += "|0|BLOCK|2|B" + std::to_string(k) + "|0|INSERT|8|0|2|B" + std::to_string(k - 1) +
             "|0|ENDBLK";
   }
-  const Result nested = Read(Drawing("", deep, "0|INSERT|8|0|2|B1000|0|INSERT|8|0|2|B16"));
-  ASSERT_EQ(nested.drawn.size(), 1u);  // only B16's chain reaches its line within 16 levels
+  const Result nested = Read(Drawing("", deep, "0|INSERT|8|0|2|B1000|0|INSERT|8|0|2|B15"));
+  ASSERT_EQ(nested.drawn.size(), 1u);  // only B15's chain reaches its line within 16 levels
   EXPECT_EQ(nested.passedOver, std::vector<std::string>{"INSERT 1 (nested more than 16 deep)"});
 
   // Each level repeats the one below 100 times: 100^8 lines from a few hundred bytes.
@@ -388,8 +394,8 @@ TEST(ModernReader, TextsStandAtTheirAlignmentPointAndAttributesAreDrawn) {
       {"left on the baseline", "0|TEXT|8|0|10|1|20|2|11|9|21|9|40|1|1|T", 1, 2, 0, 0},
       {"centred", "0|TEXT|8|0|10|1|20|2|11|9|21|8|40|1|1|T|72|1", 9, 8, 1, 0},
       {"top", "0|TEXT|8|0|10|1|20|2|11|9|21|8|40|1|1|T|100|AcDbText|73|3", 9, 8, 0, 3},
-      {"aligned (72 3) keeps the insertion point", "0|TEXT|8|0|10|1|20|2|11|9|21|8|1|T|72|3", 1,
-       2, 3, 0},
+      {"aligned (72 3) keeps the insertion point", "0|TEXT|8|0|10|1|20|2|11|9|21|8|1|T|72|3", 1, 2,
+       3, 0},
       {"an attribute's vertical alignment is group 74",
        "0|INSERT|8|0|2|B|66|1|0|ATTRIB|8|0|10|1|20|2|11|9|21|8|1|T|73|5|74|2|0|ATTRIB|8|0|70|1|1|"
        "HIDDEN|0|SEQEND",
@@ -416,9 +422,9 @@ TEST(ModernReader, AValueThatIsNotANumberFailsOnItsLine) {
     std::int64_t line;
   };
   const Case cases[] = {
-      {"a coordinate", Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10|abc"), 8},
-      {"a vertex", Lines("0|SECTION|2|ENTITIES|0|LWPOLYLINE|8|0|10|1|20|1e999"), 10},
-      {"a colour out of range", Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|62|3e9"), 8},
+      {"a coordinate", Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|10|abc|0|ENDSEC"), 10},
+      {"a vertex", Lines("0|SECTION|2|ENTITIES|0|LWPOLYLINE|8|0|10|1|20|1e999"), 12},
+      {"a colour out of range", Lines("0|SECTION|2|ENTITIES|0|LINE|8|0|62|3e9|0|ENDSEC"), 10},
       {"a group code", Lines("0|SECTION|2|ENTITIES|0|LINE|x|0"), 7},
   };
   for (const auto& c : cases) {

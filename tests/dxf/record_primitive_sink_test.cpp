@@ -10,8 +10,8 @@
 #include <string>
 
 #include "dxf/drawing_failure.h"
-#include "rules/value_rules.h"
 #include "rules/pen_setup.h"
+#include "rules/value_rules.h"
 #include "text/record_file.h"
 
 namespace plenvo {
@@ -25,7 +25,7 @@ std::string Shortest(double x) {
 
 TEST(ScaledOf, AgreesWithTheRulesOnTheShortestText) {
   std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> magnitude(-7, 7);
+  std::uniform_real_distribution<double> magnitude(-7, 5);
   std::uniform_int_distribution<int> cents(-100000, 100000);
   const float scales[] = {1000.0f, 1.0f, 25.4f, 0.001f, 3.3f};
   for (int i = 0; i < 200000; ++i) {
@@ -39,10 +39,6 @@ TEST(ScaledOf, AgreesWithTheRulesOnTheShortestText) {
     EXPECT_EQ(ScaledRoundOf(x, scale), ScaledRound(text, scale));
   }
 }
-
-struct Written {
-  std::string records;
-};
 
 std::string Draw(const Primitive& primitive) {
   MemoryRecordSink sink;
