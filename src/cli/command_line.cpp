@@ -29,12 +29,19 @@ std::string Narrow(const PathString& text) {
 
 const char* const kUsageText =
     "usage: plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3]\n"
-    "                      [--encoding NAME] [--output FILE] DXF\n"
+    "                      [--encoding NAME] [--reader classic|modern|auto] [--quiet]\n"
+    "                      [--output FILE] DXF\n"
     "Converts a DXF drawing to the records the target CAD pastes, on standard output\n"
     "(or in FILE with --output), each line ended by CR LF.\n"
     "  --settings FILE  the settings file (default: plenvo.ini beside the program)\n"
     "  --preset NAME    the preset to convert with (default: OrCAD)\n"
-    "  --encoding NAME  the code page of the settings file (default: CP932)\n"
+    "  --encoding NAME  the code page of the settings file and of the records' text\n"
+    "                   (default: CP932)\n"
+    "  --reader MODE    classic (the R12 rules), modern (sections, blocks, handles,\n"
+    "                   LWPOLYLINE, MTEXT...) or auto (default: the settings file's DXF:\n"
+    "                   line, else auto); auto reads AC1012 (R13) and later drawings with\n"
+    "                   modern and older ones with classic\n"
+    "  --quiet          print only failures on standard error, not the summary\n"
     "  --output FILE    write the records to FILE instead of standard output\n"
     "  --help, --version\n"
     "Exit status: 0 converted, 1 the conversion failed, 2 the arguments are wrong.\n";
@@ -62,6 +69,10 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       line.action = CommandLine::Action::Help;
       return line;
     }
+    if (argument == Native("--quiet")) {
+      line.quiet = true;
+      continue;
+    }
     if (argument == Native("--version")) {
       line.action = CommandLine::Action::Version;
       return line;
@@ -74,7 +85,8 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       value = argument.substr(equals + 1);
     }
     const bool known = name == Native("--settings") || name == Native("--preset") ||
-                       name == Native("--encoding") || name == Native("--output");
+                       name == Native("--encoding") || name == Native("--output") ||
+                       name == Native("--reader");
     if (!known) throw UsageError("unknown option " + Narrow(argument));
     if (!value) {
       if (i + 1 == arguments.size()) throw UsageError(Narrow(name) + " needs a value");
@@ -84,6 +96,10 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       line.settings = *value;
     } else if (name == Native("--output")) {
       line.output = *value;
+    } else if (name == Native("--reader")) {
+      const auto mode = ReaderModeNamed(Narrow(*value));
+      if (!mode) throw UsageError("unknown reader " + Narrow(*value) + " (classic, modern, auto)");
+      line.reader = *mode;
     } else if (name == Native("--encoding")) {
       line.encoding = Narrow(*value);
     } else {

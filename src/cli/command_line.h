@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "settings/presets.h"
+#include "settings/reader_mode.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
 
 // plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3] [--encoding NAME]
-//                [--output FILE] DXF
+//                [--reader classic|modern|auto] [--quiet] [--output FILE] DXF
 struct CommandLine {
   enum class Action { Convert, Help, Version };
   Action action = Action::Convert;
@@ -18,6 +19,8 @@ struct CommandLine {
   PresetKey preset = PresetKey::OrCAD;
   std::optional<std::string> encoding;
   std::optional<PathString> output;
+  std::optional<ReaderMode> reader;  // none: the settings file's DXF: line, or auto
+  bool quiet = false;                // only failures on standard error
   PathString drawing;
 };
 

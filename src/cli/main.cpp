@@ -32,7 +32,35 @@ std::string PassedOverWarning(std::int64_t count) {
          (count == 1 ? " entity was" : " entities were") +
          " passed over because the name is not followed directly by group 8 (group 2 for a "
          "layer). Newer DXF writers put a handle (5), a subclass marker (100) or a text style "
-         "(7) first: save the drawing as R12 DXF without handles.\n";
+         "(7) first: --reader modern reads them (or save the drawing as R12 DXF without "
+         "handles).\n";
+}
+
+std::string Counted(const char* kind, std::int64_t count) {
+  return std::string(kind) + ' ' + std::to_string(count);
+}
+
+// After a modern conversion: the records by kind, then what was passed over, one line a reason.
+void AddModernSummary(const ConvertOutcome& outcome, std::vector<std::string>& lines) {
+  lines.push_back("plenvo-convert: records: " + Counted("Line", outcome.lineRecords) + ", " +
+                  Counted("Arc", outcome.arcRecords) + ", " + Counted("Text", outcome.textRecords) +
+                  "; " + std::to_string(outcome.replacedCharacters) + " characters written as ?\n");
+  for (const auto& line : outcome.passedOver.Lines()) {
+    lines.push_back("plenvo-convert: passed over: " + line + "\n");
+  }
+}
+
+// An empty paste never goes unexplained.
+std::string NoRecordsNote(const ConvertOutcome& outcome) {
+  std::string why;
+  if (outcome.modern && !outcome.passedOver.empty()) {
+    why = "every entity of model space was passed over (see above)";
+  } else if (outcome.passedOverNames > 0) {
+    why = "every LINE, ARC, CIRCLE and TEXT was passed over (see above)";
+  } else {
+    why = "no LINE, ARC, CIRCLE or TEXT entity in model space";
+  }
+  return "plenvo-convert: note: no records were written: " + why + "\n";
 }
 
 int Convert(const CommandLine& line) {
@@ -76,10 +104,14 @@ int Convert(const CommandLine& line) {
                                                               : std::filesystem::path(".").native(),
                                     drawing.filename().native()};
   request.preset = SelectedPreset{line.preset, &presets.preset(line.preset)};
+  request.reader = line.reader.value_or(presets.readerMode.value_or(ReaderMode::Auto));
+  request.recordCodePage = &*codePage;
 
   RunMembers members;
   const ConvertOutcome outcome = ConvertFile(request, members, environment);
   if (outcome.passedOverNames > 0) warnings.push_back(PassedOverWarning(outcome.passedOverNames));
+  if (outcome.succeeded && outcome.modern) AddModernSummary(outcome, warnings);
+  if (outcome.succeeded && outcome.records == 0) warnings.push_back(NoRecordsNote(outcome));
 
   int status = kExitConverted;
   if (!outcome.succeeded) {
@@ -97,7 +129,9 @@ int Convert(const CommandLine& line) {
     PrintError(report);
     status = kExitFailed;
   }
-  for (const auto& warning : warnings) PrintError(warning);
+  if (!line.quiet) {
+    for (const auto& warning : warnings) PrintError(warning);
+  }
   return status;
 }
 

@@ -52,6 +52,7 @@ constexpr std::string_view kOrphan = "outside its POLYLINE or INSERT";
 constexpr std::string_view kUnequalScale = "a curve under unequal scale";
 constexpr std::string_view kCurve = "a curve";
 constexpr std::string_view kLateExtrusion = "extrusion after 65536 vertices (drawn unmirrored)";
+constexpr std::string_view kOutOfRange = "outside the records' range once computed";
 constexpr std::string_view kAttributeDefinition = "an attribute definition";
 // The kind an LWPOLYLINE takes once it was drawn, or passed over, while it was read.
 constexpr const char* kHandledLwPolyline = "LWPOLYLINE (handled)";
@@ -252,7 +253,9 @@ class ModernReader::Impl {
   std::int64_t BlockCost(Block& block, int depth);
   std::int64_t EntityCost(const Entity& entity, int depth);
 
-  void Emit(Primitive& primitive);
+  // Draws the primitive; one whose computed values fall outside the records' range is passed
+  // over, while the drawing's own values that do are a failure.
+  void Emit(Primitive& primitive, std::string_view kind);
   void Progress(std::int64_t line);
 
   // Text: the drawing's own bytes until the text decoding joins the reader.
@@ -326,7 +329,8 @@ class ModernReader::Impl::PolylineDrawer {
       line.lines[0] = line.lines[1] = exact ? from.line : entity_.line;
       line.lines[2] = line.lines[3] = exact ? to.line : entity_.line;
       line.lines[4] = entity_.line;
-      reader_.Emit(line);
+      line.computed = !exact;
+      reader_.Emit(line, entity_.kind);
       return;
     }
     // The bulge is the tangent of a quarter of the included angle; positive turns
@@ -735,7 +739,17 @@ Affine ModernReader::Impl::EntityTransform(const Frame& frame, bool mirror) cons
   return mirror ? Affine::Compose(frame.transform, Affine::Scaling(-1, 1)) : frame.transform;
 }
 
-void ModernReader::Impl::Emit(Primitive& primitive) { sink_.Draw(primitive); }
+void ModernReader::Impl::Emit(Primitive& primitive, std::string_view kind) {
+  if (!primitive.computed) {
+    sink_.Draw(primitive);
+    return;
+  }
+  try {
+    sink_.Draw(primitive);
+  } catch (const DrawingFailure&) {
+    passedOver_.Add(kOutOfRange, kind);
+  }
+}
 
 void ModernReader::Impl::DrawEntity(const Entity& entity, EntityCursor& cursor,
                                     const Frame& frame) {
@@ -802,9 +816,10 @@ void ModernReader::Impl::DrawLine(const Entity& entity, const Frame& frame,
   line.lines[2] = exact ? entity.LineOf(11) : entity.line;
   line.lines[3] = exact ? entity.LineOf(21) : entity.line;
   line.lines[4] = entity.line;
+  line.computed = !exact;
   frame.transform.Apply(line.x1, line.y1);
   frame.transform.Apply(line.x2, line.y2);
-  Emit(line);
+  Emit(line, entity.kind);
 }
 
 void ModernReader::Impl::DrawCircleOrArc(const Entity& entity, const Frame& frame,
@@ -833,8 +848,9 @@ void ModernReader::Impl::DrawCircleOrArc(const Entity& entity, const Frame& fram
     if (!exact) {
       transform.Apply(circle.x1, circle.y1);
       circle.radius = r * std::sqrt(std::fabs(transform.Determinant()));
+      circle.computed = true;
     }
-    Emit(circle);
+    Emit(circle, entity.kind);
     return;
   }
   const double start = NumberOr(entity, 50, 0);
@@ -864,6 +880,7 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
   arc.lines[0] = exact ? entity.LineOf(10) : (line ? line : entity.line);
   arc.lines[1] = exact ? entity.LineOf(20) : (line ? line : entity.line);
   arc.lines[4] = exact ? entity.LineOf(40) : (line ? line : entity.line);
+  arc.computed = !exact;
   if (!transform.IsIdentity()) {
     if (!transform.IsConformal()) {
       passedOver_.Add(kUnequalScale, entity.kind);
@@ -880,7 +897,7 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
       arc.endAngle = NormalDegrees(turn - start);
     }
   }
-  Emit(arc);
+  Emit(arc, entity.kind);
 }
 
 void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std::string_view layer,
@@ -905,6 +922,7 @@ void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std:
   text.lines[0] = exact ? entity.LineOf(xCode) : entity.line;
   text.lines[1] = exact ? entity.LineOf(yCode) : entity.line;
   text.lines[4] = exact ? entity.LineOf(40) : entity.line;
+  text.computed = !exact;
   if (!exact) {
     transform.Apply(text.x1, text.y1);
     double cosine = 1, sine = 0;
@@ -924,7 +942,7 @@ void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std:
   const StoredGroup* value = entity.Find(1);
   textBuffer_ = TextValue(value ? std::string_view(value->value) : std::string_view());
   text.text = textBuffer_;
-  Emit(text);
+  Emit(text, entity.kind);
 }
 
 void ModernReader::Impl::DrawMText(const Entity& entity, const Frame& frame,
@@ -1182,6 +1200,7 @@ DrawingSignature ReadDrawingSignature(LineReader& input) {
   DrawingSignature signature;
   if (input.AtEnd()) return signature;
   const std::string_view first = input.ReadLine();
+  signature.lines = 1;
   if (first.starts_with("AutoCAD Binary DXF")) {
     signature.binary = true;
     return signature;
@@ -1192,6 +1211,7 @@ DrawingSignature ReadDrawingSignature(LineReader& input) {
   std::string previous(TrimSpaces(first));
   for (int i = 0; i < kMostLines && !input.AtEnd(); ++i) {
     const std::string_view line = TrimSpaces(input.ReadLine());
+    ++signature.lines;
     if (wantValue && previous == "1") {
       signature.acadVersion.assign(line);
       return signature;

@@ -17,6 +17,7 @@ struct PenSetup;
 struct DrawingSignature {
   bool binary = false;      // an "AutoCAD Binary DXF" file
   std::string acadVersion;  // the HEADER's $ACADVER ("AC1015"), empty when absent
+  std::int64_t lines = 0;   // lines read to find them
 };
 
 // Reads the HEADER up to $ACADVER (or the first line only, for a binary file). Never fails.

@@ -25,6 +25,8 @@ struct Primitive {
   // The 1-based drawing line each value came from (x1, y1, x2, y2, radius or height); a
   // computed value names the line of the entity that made it.
   std::int64_t lines[5] = {0, 0, 0, 0, 0};
+  // A value was computed (a transform, a bulge): it is not the drawing's own number.
+  bool computed = false;
 };
 
 // Where primitives go: the record writer in a conversion, a list in a test.

@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "classic/entity_recognizer.h"
+#include "dxf/drawing_failure.h"
+#include "dxf/modern_reader.h"
+#include "dxf/record_primitive_sink.h"
 #include "records/record_writer.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
@@ -32,6 +35,12 @@ class RecordCounter final : public RecordSink {
                        std::string("cannot write the records: ") + error.what()};
     }
     ++count_;
+    // The record's first word: Line, Arc or Text.
+    if (!text.empty()) {
+      if (text.front() == 'L') ++lines_;
+      if (text.front() == 'A') ++arcs_;
+      if (text.front() == 'T') ++texts_;
+    }
   }
   void Close() override {
     try {
@@ -42,10 +51,13 @@ class RecordCounter final : public RecordSink {
     }
   }
   std::int64_t count() const { return count_; }
+  std::int64_t lines() const { return lines_; }
+  std::int64_t arcs() const { return arcs_; }
+  std::int64_t texts() const { return texts_; }
 
  private:
   RecordSink& inner_;
-  std::int64_t count_ = 0;
+  std::int64_t count_ = 0, lines_ = 0, arcs_ = 0, texts_ = 0;
 };
 
 // One run: what it opens lives here and is released when it ends, however it ends.
@@ -58,7 +70,9 @@ class Run {
 
  private:
   void SetUp();
+  void ChooseReader();
   void Loop();
+  void ModernLoop();
   void EndOfInput();
   void ReleaseFiles();
 
@@ -68,14 +82,32 @@ class Run {
 
   FailureStage stage_ = FailureStage::SetUp;
   std::int64_t lineTotal_ = 0;
+  DrawingSignature signature_;
   std::unique_ptr<LineReader> drawing_;
   PathString recordFilePath_;
   std::unique_ptr<RecordSink> recordFile_;
   std::unique_ptr<RecordCounter> records_;
   std::unique_ptr<RecordWriter> writer_;
   std::unique_ptr<EntityRecognizer> recognizer_;
+  std::unique_ptr<RecordPrimitiveSink> primitives_;
+  std::unique_ptr<ModernReader> modern_;
   DrawingCursor cursor_;
 };
+
+// Auto picks the reader by the drawing's version.
+void Run::ChooseReader() {
+  switch (request_.reader) {
+    case ReaderMode::Classic: return;
+    case ReaderMode::Modern: break;
+    case ReaderMode::Auto:
+      if (!IsModernVersion(signature_.acadVersion)) return;
+      break;
+  }
+  primitives_ = std::make_unique<RecordPrimitiveSink>(*writer_, members_.pens);
+  modern_ = std::make_unique<ModernReader>(members_.pens, *primitives_, [this](std::int64_t line) {
+    environment_.SetProgressValue(static_cast<float>(line));
+  });
+}
 
 void Run::SetUp() {
   environment_.ClearClipboard();
@@ -90,13 +122,17 @@ void Run::SetUp() {
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
   try {
-    // The first pass only counts lines, so the progress bar knows its range.
+    // The first pass reads the drawing's version and counts lines, so the progress bar knows
+    // its range.
     drawing_ = environment_.OpenDrawing(members_.currentPath);
-    lineTotal_ = drawing_->CountRemainingLines();
+    signature_ = ReadDrawingSignature(*drawing_);
+    lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
     drawing_->Close();
     if (lineTotal_ > kMostLines) {
       throw RunFailure{FailureSubject::Drawing, "the file has more than 2147483647 lines"};
     }
+    // Its bytes would make garbage records in every mode.
+    if (signature_.binary) throw RunFailure{FailureSubject::Drawing, kBinaryDxfMessage};
     drawing_ = environment_.OpenDrawing(members_.currentPath);
   } catch (const TextFileError& error) {
     throw RunFailure{FailureSubject::Drawing, std::string("cannot read the file: ") + error.what()};
@@ -110,6 +146,7 @@ void Run::SetUp() {
   }
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
+  ChooseReader();
 
   cursor_.window.Clear();
   cursor_.input = drawing_.get();
@@ -123,7 +160,21 @@ void Run::SetUp() {
   cursor_.lineCounter = 0;
 }
 
+void Run::ModernLoop() {
+  try {
+    modern_->Read(*drawing_);
+  } catch (const DrawingFailure& failure) {
+    // The classic failures name the line of the value: so does the modern reader.
+    cursor_.lineCounter = static_cast<std::int32_t>(failure.line() - 1);
+    throw ConvertFailure(failure.what());
+  }
+}
+
 void Run::Loop() {
+  if (modern_) {
+    ModernLoop();
+    return;
+  }
   while (!drawing_->AtEnd()) {
     cursor_.window.ShiftBorrowed(drawing_->ReadLine());
     recognizer_->RecognizeStep(cursor_, cursor_.lineCounter % 2);
@@ -154,6 +205,8 @@ void Run::ReleaseFiles() {
   }
   if (drawing_) drawing_->Close();
   recognizer_.reset();
+  modern_.reset();
+  primitives_.reset();
   writer_.reset();
   records_.reset();
   recordFile_.reset();
@@ -189,8 +242,17 @@ ConvertOutcome Run::Execute() {
     if (stage_ == FailureStage::Loop) outcome.line = std::int64_t{cursor_.lineCounter} + 1;
   }
 
-  if (records_) outcome.records = records_->count();
+  if (records_) {
+    outcome.records = records_->count();
+    outcome.lineRecords = records_->lines();
+    outcome.arcRecords = records_->arcs();
+    outcome.textRecords = records_->texts();
+  }
   if (recognizer_) outcome.passedOverNames = recognizer_->passedOverNames();
+  if (modern_) {
+    outcome.modern = true;
+    outcome.passedOver = modern_->passedOver();
+  }
   if (outcome.succeeded) return outcome;
 
   // Both files are released before the message: the next run opens the record file again.

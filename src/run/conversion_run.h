@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "dxf/passed_over.h"
 #include "settings/pen_table.h"
+#include "settings/reader_mode.h"
+#include "text/code_page.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
@@ -62,6 +65,9 @@ struct DrawingLocation {
 struct ConvertRequest {
   std::optional<DrawingLocation> drawing;  // none: no file selected
   std::optional<SelectedPreset> preset;    // none: no option button set
+  ReaderMode reader = ReaderMode::Auto;
+  // The code page the modern reader writes texts in; none: CodePage::Default().
+  const CodePage* recordCodePage = nullptr;
 };
 
 // What lasts between runs: the pen table and scales (kept when no preset is selected) and the
@@ -81,7 +87,12 @@ struct ConvertOutcome {
   std::string reason;
   std::int64_t line = 0;  // 1-based drawing line a loop failure happened on
   std::int64_t records = 0;
-  std::int64_t passedOverNames = 0;  // see EntityRecognizer::passedOverNames
+  // Records by kind; a chord counts as a Line record.
+  std::int64_t lineRecords = 0, arcRecords = 0, textRecords = 0;
+  std::int64_t passedOverNames = 0;     // see EntityRecognizer::passedOverNames
+  bool modern = false;                  // the modern reader converted the drawing
+  std::int64_t replacedCharacters = 0;  // characters the records' code page lacks, written ?
+  PassedOver passedOver;                // what the modern reader did not draw
 };
 
 // The record file's name in the program directory.
