@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "text/failure.h"
 
 namespace plenvo {
 
-// The modern reader cannot go on: a value that must be a number is not, or a number does not
-// fit. line is the 1-based drawing line of the offending value; what() says why, for the user.
-class DrawingFailure : public std::runtime_error {
+// A failure of the drawing found by the modern reader: a value that must be a number is not,
+// or a number does not fit. line is the 1-based drawing line of the offending value, which the
+// modern reader knows better than the run's cursor.
+class DrawingFailure : public Failure {
  public:
   DrawingFailure(std::int64_t line, const std::string& reason)
-      : std::runtime_error(reason), line_(line) {}
+      : Failure(FailureSubject::Drawing, reason), line_(line) {}
   std::int64_t line() const { return line_; }
 
  private:

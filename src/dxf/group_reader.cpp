@@ -4,14 +4,13 @@
 #include <cmath>
 
 #include "dxf/drawing_failure.h"
+#include "rules/shown_value.h"
 #include "rules/trim_spaces.h"
 #include "rules/value_rules.h"
 #include "text/line_reader.h"
 
 namespace plenvo {
 namespace {
-
-constexpr std::size_t kShownValueLength = 40;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -38,23 +37,6 @@ bool ParseCode(std::string_view text, int& code) {
 }
 
 }  // namespace
-
-std::string ShownValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += value[i];
-    }
-  }
-  if (value.size() > kShownValueLength) shown += "...";
-  return shown;
-}
 
 bool GroupReader::Next(GroupPair& pair) {
   if (input_.AtEnd()) return false;

@@ -36,7 +36,4 @@ class GroupReader {
   bool truncated_ = false;
 };
 
-// A value as it may appear in a message: control bytes escaped, long values cut.
-std::string ShownValue(std::string_view value);
-
 }  // namespace plenvo

@@ -11,6 +11,7 @@
 #include "dxf/drawing_failure.h"
 #include "dxf/group_reader.h"
 #include "rules/linetype_pens.h"
+#include "rules/shown_value.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "rules/trim_spaces.h"

@@ -139,8 +139,9 @@ void RecordPrimitiveSink::DrawArc(const Primitive& p) {
   }
   try {
     writer_.WriteArcRecord(cx, cy, r, start, end);
-  } catch (const ValueRuleError&) {
-    throw DrawingFailure(p.lines[0], "the chord of this arc does not fit in 32 bits");
+  } catch (const Failure& failure) {
+    if (failure.cause() != FailureCause::Content) throw;  // a failed write
+    throw DrawingFailure(p.lines[0], failure.what());
   }
 }
 

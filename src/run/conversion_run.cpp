@@ -1,5 +1,6 @@
 #include "run/conversion_run.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "classic/entity_recognizer.h"
@@ -7,33 +8,22 @@
 #include "dxf/modern_reader.h"
 #include "dxf/record_primitive_sink.h"
 #include "records/record_writer.h"
+#include "rules/drawing_cursor.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
 
-constexpr std::int64_t kMostLines = INT32_MAX;
 constexpr const char* kConvertErr = "ConvertErr";
 
-// Why a run stopped, and what the reason is about.
-struct RunFailure {
-  FailureSubject subject;
-  std::string reason;
-};
-
-// Passes records on, counts them and words a failed write for the user.
+// Passes records on and counts them, by kind too.
 class RecordCounter final : public RecordSink {
  public:
   explicit RecordCounter(RecordSink& inner) : inner_(inner) {}
   void WriteLine(std::string_view text) override {
-    try {
-      inner_.WriteLine(text);
-    } catch (const TextFileError& error) {
-      throw RunFailure{FailureSubject::RecordFile,
-                       std::string("cannot write the records: ") + error.what()};
-    }
+    inner_.WriteLine(text);
     ++count_;
     // The record's first word: Line, Arc or Text.
     if (!text.empty()) {
@@ -42,14 +32,7 @@ class RecordCounter final : public RecordSink {
       if (text.front() == 'T') ++texts_;
     }
   }
-  void Close() override {
-    try {
-      inner_.Close();
-    } catch (const TextFileError& error) {
-      throw RunFailure{FailureSubject::RecordFile,
-                       std::string("cannot write the records: ") + error.what()};
-    }
-  }
+  void Close() override { inner_.Close(); }
   std::int64_t count() const { return count_; }
   std::int64_t lines() const { return lines_; }
   std::int64_t arcs() const { return arcs_; }
@@ -72,9 +55,10 @@ class Run {
   void SetUp();
   void ChooseReader();
   void Loop();
-  void ModernLoop();
   void EndOfInput();
   void ReleaseFiles();
+  // The reason the user reads for a failure at the current stage.
+  std::string ReasonFor(const Failure& failure) const;
 
   const ConvertRequest& request_;
   RunMembers& members_;
@@ -88,10 +72,10 @@ class Run {
   std::unique_ptr<RecordSink> recordFile_;
   std::unique_ptr<RecordCounter> records_;
   std::unique_ptr<RecordWriter> writer_;
+  std::unique_ptr<DrawingCursor> cursor_;
   std::unique_ptr<EntityRecognizer> recognizer_;
   std::unique_ptr<RecordPrimitiveSink> primitives_;
   std::unique_ptr<ModernReader> modern_;
-  DrawingCursor cursor_;
 };
 
 // Auto picks the reader by the drawing's version.
@@ -104,91 +88,65 @@ void Run::ChooseReader() {
       break;
   }
   primitives_ = std::make_unique<RecordPrimitiveSink>(*writer_, members_.pens);
-  modern_ = std::make_unique<ModernReader>(members_.pens, *primitives_, [this](std::int64_t line) {
-    environment_.SetProgressValue(static_cast<float>(line));
-  });
+  modern_ = std::make_unique<ModernReader>(
+      members_.pens, *primitives_,
+      [shown = &environment_.Feedback()](std::int64_t line) {
+        shown->SetProgressValue(static_cast<float>(line));
+      });
 }
 
 void Run::SetUp() {
-  environment_.ClearClipboard();
-  environment_.SetMousePointer(MousePointer::ArrowQuestion);
-  try {
-    ApplySelectedPreset(request_.preset, members_.pens);
-  } catch (const PresetError& error) {
-    throw RunFailure{FailureSubject::Settings, error.what()};
-  }
-  if (!request_.drawing) throw RunFailure{FailureSubject::Drawing, "no file is selected"};
+  WindowFeedback& feedback = environment_.Feedback();
+  feedback.ClearClipboard();
+  feedback.SetMousePointer(MousePointer::ArrowQuestion);
+  ApplySelectedPreset(request_.preset, members_.pens);
+  if (!request_.drawing) throw Failure(FailureSubject::Drawing, "no file is selected");
   members_.currentPath = environment_.CanonicalPath(
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
-  try {
-    // The first pass reads the drawing's version and counts lines, so the progress bar knows
-    // its range.
-    drawing_ = environment_.OpenDrawing(members_.currentPath);
-    signature_ = ReadDrawingSignature(*drawing_);
-    lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
-    drawing_->Close();
-    if (lineTotal_ > kMostLines) {
-      throw RunFailure{FailureSubject::Drawing, "the file has more than 2147483647 lines"};
-    }
-    // Its bytes would make garbage records in every mode.
-    if (signature_.binary) throw RunFailure{FailureSubject::Drawing, kBinaryDxfMessage};
-    drawing_ = environment_.OpenDrawing(members_.currentPath);
-  } catch (const TextFileError& error) {
-    throw RunFailure{FailureSubject::Drawing, std::string("cannot read the file: ") + error.what()};
+  // The first pass reads the drawing's version and counts lines, so the progress bar knows its
+  // range.
+  drawing_ = environment_.OpenDrawing(members_.currentPath);
+  signature_ = ReadDrawingSignature(*drawing_);
+  lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
+  drawing_->Close();
+  // Its bytes would make garbage records in every mode.
+  if (signature_.binary) throw Failure(FailureSubject::Drawing, kBinaryDxfMessage);
+  if (lineTotal_ > DrawingCursor::kMostLines) {
+    throw Failure(FailureSubject::Drawing,
+                  "the file has more than " + std::to_string(DrawingCursor::kMostLines) + " lines");
   }
+  drawing_ = environment_.OpenDrawing(members_.currentPath);
 
   recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
-  try {
-    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
-  } catch (const std::exception& error) {
-    throw RunFailure{FailureSubject::RecordFile, error.what()};
-  }
+  recordFile_ = environment_.OpenRecordFile(recordFilePath_);
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
   ChooseReader();
 
-  cursor_.window.Clear();
-  cursor_.input = drawing_.get();
-  cursor_.borrowLines = true;
-  drawing_->SetBeforeReuse([this] { cursor_.window.Detach(); });
+  cursor_ = std::make_unique<DrawingCursor>(*drawing_);
   recognizer_ = std::make_unique<EntityRecognizer>(
-      members_.pens, *writer_, [this](float value) { environment_.SetProgressValue(value); });
-  environment_.SetMousePointer(MousePointer::Hourglass);
-  environment_.SetProgressMin(0.0f);
-  environment_.SetProgressMax(static_cast<float>(lineTotal_));
-  cursor_.lineCounter = 0;
-}
-
-void Run::ModernLoop() {
-  try {
-    modern_->Read(*drawing_);
-  } catch (const DrawingFailure& failure) {
-    // The classic failures name the line of the value: so does the modern reader.
-    cursor_.lineCounter = static_cast<std::int32_t>(failure.line() - 1);
-    throw ConvertFailure(failure.what());
-  }
+      members_.pens, *writer_,
+      [shown = &feedback](float value) { shown->SetProgressValue(value); });
+  feedback.SetMousePointer(MousePointer::Hourglass);
+  feedback.SetProgressMin(0.0f);
+  feedback.SetProgressMax(static_cast<float>(lineTotal_));
 }
 
 void Run::Loop() {
   if (modern_) {
-    ModernLoop();
+    modern_->Read(*drawing_);
     return;
   }
-  while (!drawing_->AtEnd()) {
-    cursor_.window.ShiftBorrowed(drawing_->ReadLine());
-    recognizer_->RecognizeStep(cursor_, cursor_.lineCounter % 2);
-    if (cursor_.lineCounter == kMostLines) {
-      throw ConvertFailure("the file has more than 2147483647 lines");
-    }
-    ++cursor_.lineCounter;
+  while (!cursor_->AtEnd()) {
+    cursor_->Advance();
+    recognizer_->RecognizeStep(*cursor_);
   }
-  // A failure from here on concerns the end of the file: its last line.
-  if (cursor_.lineCounter > 0) --cursor_.lineCounter;
 }
 
 void Run::EndOfInput() {
   records_->Close();
+  cursor_.reset();
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
@@ -203,43 +161,59 @@ void Run::ReleaseFiles() {
       // The run has already failed; its first reason is the one to report.
     }
   }
-  if (drawing_) drawing_->Close();
   recognizer_.reset();
   modern_.reset();
   primitives_.reset();
+  cursor_.reset();
+  if (drawing_) drawing_->Close();
   writer_.reset();
   records_.reset();
   recordFile_.reset();
   drawing_.reset();
 }
 
+std::string Run::ReasonFor(const Failure& failure) const {
+  if (failure.cause() == FailureCause::FileOperation) {
+    if (failure.subject() == FailureSubject::Drawing) {
+      return std::string("cannot read the file: ") + failure.what();
+    }
+    // Writing records happens in the loop; at set-up the record file is only created.
+    if (failure.subject() == FailureSubject::RecordFile && stage_ == FailureStage::Loop) {
+      return std::string("cannot write the records: ") + failure.what();
+    }
+  }
+  return failure.what();
+}
+
 ConvertOutcome Run::Execute() {
   ConvertOutcome outcome;
   try {
-    try {
-      SetUp();
-      stage_ = FailureStage::Loop;
-      Loop();
-      EndOfInput();
-      outcome.succeeded = true;
-    } catch (const RunFailure&) {
-      throw;
-    } catch (const TextFileError& error) {
-      // A failed read of the drawing in the loop, or of the records in the hand-off.
-      if (stage_ == FailureStage::HandOff)
-        throw RunFailure{FailureSubject::RecordFile, error.what()};
-      throw RunFailure{FailureSubject::Drawing,
-                       std::string("cannot read the file: ") + error.what()};
-    } catch (const std::exception& error) {
-      throw RunFailure{
-          stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing,
-          error.what()};
-    }
-  } catch (const RunFailure& failure) {
+    SetUp();
+    stage_ = FailureStage::Loop;
+    Loop();
+    EndOfInput();
+    outcome.succeeded = true;
+  } catch (const DrawingFailure& failure) {
+    // The modern reader names the line of the value, as the classic reader does.
+    outcome.subject = failure.subject();
+    outcome.reason = ReasonFor(failure);
+    outcome.line = failure.line();
+  } catch (const Failure& failure) {
+    // Whatever fails in the hand-off, it is the records that did not arrive.
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : failure.subject();
+    outcome.reason = ReasonFor(failure);
+  } catch (const std::exception& error) {
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
+    outcome.reason = error.what();
+  }
+  if (!outcome.succeeded) {
     outcome.stage = stage_;
-    outcome.subject = failure.subject;
-    outcome.reason = failure.reason;
-    if (stage_ == FailureStage::Loop) outcome.line = std::int64_t{cursor_.lineCounter} + 1;
+    // A failure at the end of the file concerns its last line (the first, when it is empty).
+    if (stage_ == FailureStage::Loop && cursor_ && outcome.line == 0) {
+      outcome.line = std::int64_t{std::max(cursor_->line(), 0)} + 1;
+    }
   }
 
   if (records_) {
@@ -257,10 +231,10 @@ ConvertOutcome Run::Execute() {
 
   // Both files are released before the message: the next run opens the record file again.
   ReleaseFiles();
-  environment_.SetMousePointer(MousePointer::Default);
-  environment_.ClearClipboard();
-  cursor_.window.Clear();
-  environment_.ShowMessage(kConvertErr);
+  WindowFeedback& feedback = environment_.Feedback();
+  feedback.SetMousePointer(MousePointer::Default);
+  feedback.ClearClipboard();
+  feedback.ShowMessage(kConvertErr);
   return outcome;
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "dxf/passed_over.h"
+#include "run/window_feedback.h"
 #include "settings/pen_table.h"
 #include "settings/reader_mode.h"
 #include "text/code_page.h"
+#include "text/failure.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
@@ -16,44 +18,34 @@ namespace plenvo {
 class LineReader;
 class RecordSink;
 
-// The window system's standard pointers the run shows.
-enum class MousePointer { Default = 0, Hourglass = 11, ArrowQuestion = 14 };
-
-// What the caller provides: the window's services, the files, and the hand-off. Every
-// operation may throw; a throw is a failure of the run at that point.
+// What the caller provides: the window, the files, and the hand-off. Every operation may
+// throw; a throw is a failure of the run at that point.
 class RunEnvironment {
  public:
   virtual ~RunEnvironment() = default;
 
-  virtual void ClearClipboard() = 0;
-  virtual void SetMousePointer(MousePointer pointer) = 0;
-  virtual void SetProgressMin(float value) = 0;
-  virtual void SetProgressMax(float value) = 0;
-  virtual void SetProgressValue(float value) = 0;
-  virtual void ShowMessage(const std::string& text) = 0;
+  // What the user sees while the run works.
+  virtual WindowFeedback& Feedback() = 0;
 
   // The path as the platform opens it; Windows upper-cases it (as wide text).
   virtual PathString CanonicalPath(const PathString& path) { return path; }
-  // Opens the drawing for reading (throws TextFileError).
+  // Opens the drawing for reading (throws Failure).
   virtual std::unique_ptr<LineReader> OpenDrawing(const PathString& path) = 0;
   // The directory of the program, where the record file lives.
   virtual PathString ProgramDirectory() = 0;
-  // Creates or empties the record file (throws TextFileError).
+  // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
   // The finished, closed record file goes to its destination; empties currentPath.
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
 };
 
-// A run with no window behind it (the command line, tests, fuzzing): the window's services
-// do nothing.
+// A run with no window behind it (the command line, tests, fuzzing).
 class WindowlessEnvironment : public RunEnvironment {
  public:
-  void ClearClipboard() override {}
-  void SetMousePointer(MousePointer) override {}
-  void SetProgressMin(float) override {}
-  void SetProgressMax(float) override {}
-  void SetProgressValue(float) override {}
-  void ShowMessage(const std::string&) override {}
+  WindowFeedback& Feedback() override { return noWindow_; }
+
+ private:
+  NoWindowFeedback noWindow_;
 };
 
 // The file list's directory and selected file name.
@@ -78,7 +70,6 @@ struct RunMembers {
 };
 
 enum class FailureStage { None, SetUp, Loop, HandOff };
-enum class FailureSubject { Drawing, Settings, RecordFile };
 
 struct ConvertOutcome {
   bool succeeded = false;
@@ -98,8 +89,8 @@ struct ConvertOutcome {
 // The record file's name in the program directory.
 PathString RecordFileName();
 
-// One complete conversion: set-up (pen table, paths, counting pass, record file), the loop
-// over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown, the
+// One complete conversion: set-up (pen table, paths, counting pass, reader choice, record file),
+// the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown, the
 // clipboard cleared and the files released; the outcome says where and why.
 ConvertOutcome ConvertFile(const ConvertRequest& request, RunMembers& members,
                            RunEnvironment& environment);

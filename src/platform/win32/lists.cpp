@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "shell/window_services.h"
 #include "platform/win32/win32_text.h"
+#include "shell/window_services.h"
 
 namespace plenvo::win32 {
 namespace {
 
-[[noreturn]] void ThrowSystemError(DWORD code) { throw WindowServiceError(SystemErrorText(code)); }
+[[noreturn]] void ThrowSystemError(DWORD code) { throw WindowServiceError(Win32ErrorText(code)); }
 
 wchar_t UpperLetter(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
 

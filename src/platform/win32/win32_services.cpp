@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <utility>
 
-#include "plenvo/version.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
 #include "platform/win32/win32_text.h"
+#include "plenvo/version.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -28,7 +28,7 @@ class OpenClipboardScope {
       Sleep(20);
     }
     throw WindowServiceError("the clipboard is in use by another program: " +
-                             SystemErrorText(GetLastError()));
+                             Win32ErrorText(GetLastError()));
   }
   ~OpenClipboardScope() { CloseClipboard(); }
   OpenClipboardScope(const OpenClipboardScope&) = delete;
@@ -52,7 +52,7 @@ Win32Services::~Win32Services() {
 void Win32Services::ShowMessage(const std::string& text) {
   const std::wstring wide = Utf8ToWide(text);
   if (MessageBoxW(controls_.form, wide.c_str(), kMessageTitle, MB_OK) == 0) {
-    throw WindowServiceError("cannot show a message: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot show a message: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -79,7 +79,7 @@ void Win32Services::SetMousePointer(MousePointer pointer) {
 
 void Win32Services::SetCaption(const std::string& text) {
   if (!SetWindowTextW(controls_.form, Utf8ToWide(text).c_str())) {
-    throw WindowServiceError("cannot set the caption: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot set the caption: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -117,7 +117,7 @@ void Win32Services::ShowProgress() {
 void Win32Services::ClearClipboard() {
   OpenClipboardScope open(controls_.form);
   if (!EmptyClipboard()) {
-    throw WindowServiceError("cannot empty the clipboard: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot empty the clipboard: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -139,7 +139,7 @@ void Win32Services::PutClipboardText(std::string_view ansiText) {
     // Owning the clipboard (EmptyClipboard) is what lets SetClipboardData succeed.
     if (!EmptyClipboard() || SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
       throw WindowServiceError("cannot put the text on the clipboard: " +
-                               SystemErrorText(GetLastError()));
+                               Win32ErrorText(GetLastError()));
     }
     memory = nullptr;  // the clipboard owns it now
     // Programs that read plain ANSI text get it converted by the system in the locale given
@@ -193,7 +193,7 @@ PathString Win32Services::ProgramDirectory() {
     const DWORD length =
         GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
-      throw WindowServiceError("cannot find the program: " + SystemErrorText(GetLastError()));
+      throw WindowServiceError("cannot find the program: " + Win32ErrorText(GetLastError()));
     }
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -28,7 +28,7 @@ std::wstring UpperCaseWide(std::wstring text) {
   return text;
 }
 
-std::string SystemErrorText(DWORD code) {
+std::string Win32ErrorText(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -17,6 +17,6 @@ std::string WideToUtf8(std::wstring_view text);
 std::wstring UpperCaseWide(std::wstring text);
 
 // The system's text for an error code (GetLastError), as UTF-8 without the line break.
-std::string SystemErrorText(DWORD code);
+std::string Win32ErrorText(DWORD code);
 
 }  // namespace plenvo::win32
