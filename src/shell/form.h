@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 #include "settings/pen_table.h"
 #include "settings/presets.h"
 #include "shell/window_services.h"

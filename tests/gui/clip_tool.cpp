@@ -17,7 +17,7 @@
 #include <cwchar>
 #include <string>
 
-#include "win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 

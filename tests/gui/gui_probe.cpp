@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 

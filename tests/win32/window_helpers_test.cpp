@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "progress_position.h"
-#include "target_window.h"
-#include "win32_text.h"
+#include "platform/win32/progress_position.h"
+#include "platform/win32/target_window.h"
+#include "platform/win32/win32_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "form_window.h"
+#include "platform/win32/form_window.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "resource.h"
+#include "platform/win32/resource.h"
 #include "text/code_page.h"
 
 namespace plenvo::win32 {

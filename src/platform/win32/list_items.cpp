@@ -1,4 +1,4 @@
-#include "list_items.h"
+#include "platform/win32/list_items.h"
 
 #include <windows.h>
 

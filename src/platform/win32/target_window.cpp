@@ -1,7 +1,7 @@
-#include "target_window.h"
+#include "platform/win32/target_window.h"
 
 #include "shell/window_services.h"
-#include "win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace plenvo::win32 {
 namespace {

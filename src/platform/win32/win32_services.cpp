@@ -1,4 +1,4 @@
-#include "win32_services.h"
+#include "platform/win32/win32_services.h"
 
 #include <commctrl.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "plenvo/version.h"
-#include "progress_position.h"
-#include "target_window.h"
-#include "win32_text.h"
+#include "platform/win32/progress_position.h"
+#include "platform/win32/target_window.h"
+#include "platform/win32/win32_text.h"
 
 namespace plenvo::win32 {
 namespace {
