@@ -398,7 +398,8 @@ class ModernReader::Impl::StreamCursor final : public EntityCursor {
       if (reader_.pair_.code == 0) break;
       reader_.NextPair();  // stray groups before the first entity
     }
-    if (reader_.pair_.value == "ENDSEC" || reader_.pair_.value == "EOF") {
+    const std::string_view name = reader_.pair_.value;
+    if (name == "ENDSEC" || name == "EOF" || name == "SECTION") {
       ended_ = true;
       return nullptr;
     }
@@ -514,6 +515,11 @@ void ModernReader::Impl::Read(LineReader& input) {
   while (!atEnd_) {
     if (pair_.code != 0 || pair_.value != "SECTION") {
       if (pair_.code == 0 && pair_.value == "EOF") return;
+      if (pair_.code == 0) {
+        // Entities with no section around them, as some small writers leave them.
+        ReadEntities();
+        continue;
+      }
       NextPair();
       continue;
     }
@@ -653,7 +659,7 @@ void ModernReader::Impl::ReadEntities() {
   StreamCursor cursor(*this);
   const Frame top;
   while (const Entity* entity = cursor.Next()) DrawEntity(*entity, cursor, top);
-  NextPair();
+  if (pair_.code == 0 && pair_.value == "ENDSEC") NextPair();
 }
 
 const Layer* ModernReader::Impl::FindLayer(std::string_view name) const {
