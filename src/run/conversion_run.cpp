@@ -150,6 +150,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
+  if (modern_) environment_.NotePassedOver(modern_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
 
