@@ -317,12 +317,19 @@ TEST_F(HostileInput, HostileModernDrawingsEndQuicklyWithinBounds) {
                               (temp_.path() / "vertices.out").string());
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_NE(result.err.find("records: Line 1000000, Arc 0"), std::string::npos) << result.err;
-  EXPECT_LT(result.peakMemoryKb, 32 * 1024) << "peak " << result.peakMemoryKb << " KB";
+  // Holding the vertices (32 bytes each) would pass 24 MB; the sanitizers' quarantine keeps
+  // what is freed for a while.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kMostKb = 96 * 1024;
+#else
+  constexpr long kMostKb = 24 * 1024;
+#endif
+  EXPECT_LT(result.peakMemoryKb, kMostKb) << "peak " << result.peakMemoryKb << " KB";
 }
 
 TEST_F(HostileInput, BinaryDrawingsAreRefusedInEveryMode) {
   std::string binary("AutoCAD Binary DXF\r\n\x1a\0", 22);
-  binary += std::string("\0\x08\0SECTION\0\x02HEADER\0", 24);
+  binary += std::string("\0\x08\0SECTION\0\x02HEADER\0", 19);
   const std::string path = Write("binary.dxf", binary);
   for (const char* mode : {"classic", "modern", "auto"}) {
     SCOPED_TRACE(mode);
