@@ -258,7 +258,8 @@ class ModernReader::Impl {
 
   // Draws the primitive; one whose computed values fall outside the records' range is passed
   // over, while the drawing's own values that do are a failure.
-  void Emit(Primitive& primitive, std::string_view kind);
+  // False when it was passed over.
+  bool Emit(Primitive& primitive, std::string_view kind);
   void Progress(std::int64_t line);
 
   // The decoding of texts follows the HEADER, which comes first when there is one.
@@ -764,15 +765,17 @@ Affine ModernReader::Impl::EntityTransform(const Frame& frame, bool mirror) cons
   return mirror ? Affine::Compose(frame.transform, Affine::Scaling(-1, 1)) : frame.transform;
 }
 
-void ModernReader::Impl::Emit(Primitive& primitive, std::string_view kind) {
+bool ModernReader::Impl::Emit(Primitive& primitive, std::string_view kind) {
   if (!primitive.computed) {
     sink_.Draw(primitive);
-    return;
+    return true;
   }
   try {
     sink_.Draw(primitive);
+    return true;
   } catch (const DrawingFailure&) {
     passedOver_.Add(kOutOfRange, kind);
+    return false;
   }
 }
 
@@ -1090,7 +1093,8 @@ void ModernReader::Impl::DrawCurve(const FlatCurve& curve, const Affine& transfo
     line.y2 = curve.points[i].y;
     transform.Apply(line.x1, line.y1);
     transform.Apply(line.x2, line.y2);
-    Emit(line, entity.kind);
+    // The rest of a curve that leaves the records' range is not drawn either.
+    if (!Emit(line, entity.kind)) return;
   }
 }
 
@@ -1256,7 +1260,8 @@ std::int64_t ModernReader::Impl::EntityCost(const Entity& entity, int depth) {
       copies = SaturatingProduct(std::max(1, IntegerOr(entity, 70, 1)),
                                  std::max(1, IntegerOr(entity, 71, 1)));
     }
-    return SaturatingProduct(copies, BlockCost(*block, depth + 1));
+    // Every copy costs its drawing, even of an empty block.
+    return SaturatingProduct(copies, std::max<std::int64_t>(1, BlockCost(*block, depth + 1)));
   }
   return 0;
 }
@@ -1327,7 +1332,8 @@ void ModernReader::Impl::DrawInsert(const Entity& entity, EntityCursor& cursor, 
     drawBlock = false;
   } else if (!frame.inBlock &&
              SaturatingProduct(SaturatingProduct(columns, rows),
-                               BlockCost(*block, frame.depth + 1)) > kMostInsertPrimitives) {
+                               std::max<std::int64_t>(1, BlockCost(*block, frame.depth + 1))) >
+                 kMostInsertPrimitives) {
     passedOver_.Add(kTooMany, insert.kind);
     drawBlock = false;
   }

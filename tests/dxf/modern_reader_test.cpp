@@ -394,10 +394,15 @@ TEST(ModernReader, DeepNestingAndExpansionBombsEndQuickly) {
     bomb += "|0|BLOCK|2|A" + std::to_string(k) + "|0|INSERT|8|0|2|A" + std::to_string(k - 1) +
             "|70|10|71|10|0|ENDBLK";
   }
-  const Result bombed = Read(Drawing("", bomb, "0|INSERT|8|0|2|A8|0|INSERT|8|0|2|A2"));
+  // And an empty block repeated 2147483647 x 2147483647 times: nothing to draw, and no end.
+  bomb += "|0|BLOCK|2|EMPTY|0|ENDBLK";
+  const Result bombed =
+      Read(Drawing("", bomb,
+                   "0|INSERT|8|0|2|A8|0|INSERT|8|0|2|A2"
+                   "|0|INSERT|8|0|2|EMPTY|70|2147483647|71|2147483647|44|1|45|1"));
   EXPECT_EQ(bombed.drawn.size(), 10000u);
   EXPECT_EQ(bombed.passedOver,
-            std::vector<std::string>{"INSERT 1 (would draw more than 10000000 primitives)"});
+            std::vector<std::string>{"INSERT 2 (would draw more than 10000000 primitives)"});
 }
 
 TEST(ModernReader, TextsStandAtTheirAlignmentPointAndAttributesAreDrawn) {
