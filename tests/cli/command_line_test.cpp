@@ -117,7 +117,9 @@ TEST_F(CommandLine, HelpAndVersion) {
   const auto help = Convert({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("usage: plenvo-convert"), std::string::npos);
-  for (const char* named : {"--reader", "--quiet", "auto reads AC1012"}) {
+  for (const char* named :
+       {"--reader", "--quiet",
+        "auto: modern for AC1012 (R13) and later drawings, classic for the rest\n"}) {
     EXPECT_NE(help.out.find(named), std::string::npos) << named;
   }
   const auto version = Convert({"--version"});

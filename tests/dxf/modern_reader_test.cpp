@@ -50,19 +50,22 @@ std::string Lines(std::string_view pipes) {
 }
 
 std::string Section(std::string_view name, std::string_view body) {
-  return "0|SECTION|2|" + std::string(name) + "|" + std::string(body) + "|0|ENDSEC";
+  std::string text = "0|SECTION|2|";
+  text.append(name).append("|").append(body).append("|0|ENDSEC");
+  return text;
 }
 
 std::string Layers(std::string_view entries) {
-  return Section("TABLES", "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|3|" + std::string(entries) +
-                               "|0|ENDTAB");
+  std::string table = "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|3|";
+  table.append(entries).append("|0|ENDTAB");
+  return Section("TABLES", table);
 }
 
 std::string Drawing(std::string_view tables, std::string_view blocks, std::string_view entities) {
   std::string text = Section("HEADER", "9|$ACADVER|1|AC1015");
-  if (!tables.empty()) text += "|" + std::string(tables);
-  if (!blocks.empty()) text += "|" + Section("BLOCKS", blocks);
-  text += "|" + Section("ENTITIES", entities) + "|0|EOF";
+  if (!tables.empty()) text.append("|").append(tables);
+  if (!blocks.empty()) text.append("|").append(Section("BLOCKS", blocks));
+  text.append("|").append(Section("ENTITIES", entities)).append("|0|EOF");
   return Lines(text);
 }
 
