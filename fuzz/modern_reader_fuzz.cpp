@@ -14,8 +14,8 @@
 
 #include "dxf/drawing_failure.h"
 #include "dxf/modern_reader.h"
-#include "fuzz_input.h"
 #include "dxf/record_primitive_sink.h"
+#include "fuzz_input.h"
 #include "records/record_writer.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
@@ -46,8 +46,8 @@ class CheckingSink final : public PrimitiveSink {
   CheckingSink(PrimitiveSink& inner, std::int64_t& lines) : inner_(inner), lines_(lines) {}
   void Draw(const Primitive& p) override {
     if (!p.computed) {
-      for (const double value : {p.x1, p.y1, p.x2, p.y2, p.radius, p.startAngle, p.endAngle,
-                                 p.height, p.rotation})
+      for (const double value :
+           {p.x1, p.y1, p.x2, p.y2, p.radius, p.startAngle, p.endAngle, p.height, p.rotation})
         PLENVO_FUZZ_CHECK(std::isfinite(value));
     }
     for (const auto line : p.lines) PLENVO_FUZZ_CHECK(line >= 0 && line <= lines_);
