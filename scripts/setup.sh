@@ -5,11 +5,13 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
+# python3-ezdxf: an independent DXF reader the modern reader is cross-checked against (the
+# Debian 12 package, ezdxf 0.18.1; PyPI is not used).
 # g++ brings its own AddressSanitizer and UndefinedBehaviorSanitizer runtimes; CP932 comes
 # with glibc's iconv.
 $sudo apt-get install -y -q --no-install-recommends \
   build-essential g++ cmake make libgtest-dev libgmock-dev ca-certificates locales \
-  valgrind libbenchmark-dev libdxflib-dev
+  valgrind libbenchmark-dev libdxflib-dev python3 python3-ezdxf
 # A comma-decimal locale, so a test can prove that numbers never depend on the locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "de_DE.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
