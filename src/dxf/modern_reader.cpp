@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "dxf/affine.h"
+#include "dxf/curve_flattening.h"
 #include "dxf/drawing_failure.h"
+#include "dxf/drawing_text.h"
 #include "dxf/group_reader.h"
 #include "rules/linetype_pens.h"
-#include "rules/shown_value.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
+#include "rules/shown_value.h"
 #include "rules/trim_spaces.h"
 #include "rules/value_rules.h"
 #include "text/line_reader.h"
@@ -50,8 +52,7 @@ constexpr std::string_view kTruncated = "the file ends inside it";
 constexpr std::string_view kTooLarge = "more than 200000 groups";
 constexpr std::string_view kEmptyArc = "start and end angle are equal";
 constexpr std::string_view kOrphan = "outside its POLYLINE or INSERT";
-constexpr std::string_view kUnequalScale = "a curve under unequal scale";
-constexpr std::string_view kCurve = "a curve";
+constexpr std::string_view kUnequalScale = "squashed to a point";
 constexpr std::string_view kLateExtrusion = "extrusion after 65536 vertices (drawn unmirrored)";
 constexpr std::string_view kOutOfRange = "outside the records' range once computed";
 constexpr std::string_view kAttributeDefinition = "an attribute definition";
@@ -197,12 +198,13 @@ class StoredCursor final : public EntityCursor {
 
 class ModernReader::Impl {
  public:
-  Impl(const PenSetup& pens, PrimitiveSink& sink, ProgressHook progress)
-      : pens_(pens), sink_(sink), progress_(std::move(progress)) {}
+  Impl(const PenSetup& pens, const CodePage& records, PrimitiveSink& sink, ProgressHook progress)
+      : pens_(pens), records_(records), sink_(sink), progress_(std::move(progress)) {}
 
   void Read(LineReader& input);
   const PassedOver& passedOver() const { return passedOver_; }
   std::int64_t lines() const { return groups_ ? groups_->lines() : 0; }
+  std::int64_t replacedCharacters() const { return text_ ? text_->replacedCharacters() : 0; }
 
  private:
   class StreamCursor;
@@ -259,10 +261,26 @@ class ModernReader::Impl {
   void Emit(Primitive& primitive, std::string_view kind);
   void Progress(std::int64_t line);
 
-  // Text: the drawing's own bytes until the text decoding joins the reader.
-  std::string TextValue(std::string_view raw) { return std::string(raw); }
+  // The decoding of texts follows the HEADER, which comes first when there is one.
+  DrawingText& Text();
+  // A layer's name as the records' code page writes it.
+  std::string_view LayerName(std::string_view raw);
+  void DrawEllipse(const Entity& entity, const Frame& frame, std::string_view layer);
+  void DrawSpline(const Entity& entity, const Frame& frame, std::string_view layer);
+  // A curve's polyline in the entity's coordinates, drawn through the transform as lines.
+  void DrawCurve(const FlatCurve& curve, const Affine& transform, const Entity& entity,
+                 std::string_view layer, std::string_view pen);
+  // One record unit in the entity's coordinates, where the transform scales by up to its
+  // largest stretch.
+  double Tolerance(const Affine& transform) const;
+  // A circular arc (radians) under a transform that does not keep circles: drawn as lines.
+  void DrawEllipticalImage(double cx, double cy, double r, double start, double end,
+                           const Affine& transform, const Entity& entity, std::string_view layer);
 
   const PenSetup& pens_;
+  CodePage records_;
+  std::unique_ptr<DrawingText> text_;
+  std::unordered_map<std::string, std::string> layerNames_;
   PrimitiveSink& sink_;
   ProgressHook progress_;
   PassedOver passedOver_;
@@ -294,7 +312,7 @@ class ModernReader::Impl::PolylineDrawer {
       : reader_(reader),
         entity_(entity),
         transform_(transform),
-        layer_(layer),
+        layer_(reader.LayerName(layer)),
         pen_(pen),
         closed_(closed),
         useBulges_(useBulges) {}
@@ -380,7 +398,8 @@ class ModernReader::Impl::StreamCursor final : public EntityCursor {
       if (reader_.pair_.code == 0) break;
       reader_.NextPair();  // stray groups before the first entity
     }
-    if (reader_.pair_.value == "ENDSEC" || reader_.pair_.value == "EOF") {
+    const std::string_view name = reader_.pair_.value;
+    if (name == "ENDSEC" || name == "EOF" || name == "SECTION") {
       ended_ = true;
       return nullptr;
     }
@@ -496,6 +515,11 @@ void ModernReader::Impl::Read(LineReader& input) {
   while (!atEnd_) {
     if (pair_.code != 0 || pair_.value != "SECTION") {
       if (pair_.code == 0 && pair_.value == "EOF") return;
+      if (pair_.code == 0) {
+        // Entities with no section around them, as some small writers leave them.
+        ReadEntities();
+        continue;
+      }
       NextPair();
       continue;
     }
@@ -635,7 +659,7 @@ void ModernReader::Impl::ReadEntities() {
   StreamCursor cursor(*this);
   const Frame top;
   while (const Entity* entity = cursor.Next()) DrawEntity(*entity, cursor, top);
-  NextPair();
+  if (pair_.code == 0 && pair_.value == "ENDSEC") NextPair();
 }
 
 const Layer* ModernReader::Impl::FindLayer(std::string_view name) const {
@@ -794,8 +818,10 @@ void ModernReader::Impl::DrawEntity(const Entity& entity, EntityCursor& cursor,
     DrawDimension(entity, frame, layer);
   } else if (kind == "ATTDEF") {
     if (!frame.inBlock) passedOver_.Add(kAttributeDefinition, kind);
-  } else if (kind == "ELLIPSE" || kind == "SPLINE") {
-    passedOver_.Add(kCurve, kind);
+  } else if (kind == "ELLIPSE") {
+    DrawEllipse(entity, frame, layer);
+  } else if (kind == "SPLINE") {
+    DrawSpline(entity, frame, layer);
   } else {
     passedOver_.Add(kNoRecordForm, kind);
   }
@@ -805,7 +831,7 @@ void ModernReader::Impl::DrawLine(const Entity& entity, const Frame& frame,
                                   std::string_view layer) {
   Primitive line;
   line.kind = PrimitiveKind::Line;
-  line.layer = layer;
+  line.layer = LayerName(layer);
   line.pen = LinePen(entity, frame, layer);
   line.x1 = NumberOr(entity, 10, 0);
   line.y1 = NumberOr(entity, 20, 0);
@@ -832,13 +858,18 @@ void ModernReader::Impl::DrawCircleOrArc(const Entity& entity, const Frame& fram
   const double cy = NumberOr(entity, 20, 0);
   const double r = NumberOr(entity, 40, 1);
   if (!transform.IsConformal()) {
-    passedOver_.Add(kUnequalScale, entity.kind);
+    double start = 0, end = 2 * kPi;
+    if (isArc) {
+      start = NumberOr(entity, 50, 0) * kPi / 180;
+      end = NumberOr(entity, 51, 0) * kPi / 180;
+    }
+    DrawEllipticalImage(cx, cy, r, start, end, transform, entity, layer);
     return;
   }
   if (!isArc) {
     Primitive circle;
     circle.kind = PrimitiveKind::Circle;
-    circle.layer = layer;
+    circle.layer = LayerName(layer);
     circle.x1 = cx;
     circle.y1 = cy;
     circle.radius = r;
@@ -871,7 +902,7 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
                                           std::int64_t line, const Entity& entity) {
   Primitive arc;
   arc.kind = PrimitiveKind::Arc;
-  arc.layer = layer;
+  arc.layer = LayerName(layer);
   arc.x1 = cx;
   arc.y1 = cy;
   arc.radius = r;
@@ -884,7 +915,7 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
   arc.computed = !exact;
   if (!transform.IsIdentity()) {
     if (!transform.IsConformal()) {
-      passedOver_.Add(kUnequalScale, entity.kind);
+      DrawEllipticalImage(cx, cy, r, start * kPi / 180, end * kPi / 180, transform, entity, layer);
       return;
     }
     transform.Apply(arc.x1, arc.y1);
@@ -908,7 +939,7 @@ void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std:
   const Affine transform = EntityTransform(frame, mirror);
   Primitive text;
   text.kind = PrimitiveKind::Text;
-  text.layer = layer;
+  text.layer = LayerName(layer);
   text.horizontal = IntegerOr(entity, 72, 0);
   text.vertical = IntegerOr(entity, isAttrib ? 74 : 73, 0);
   const bool aligned = text.horizontal == 1 || text.horizontal == 2 || text.horizontal == 4 ||
@@ -941,16 +972,194 @@ void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std:
     }
   }
   const StoredGroup* value = entity.Find(1);
-  textBuffer_ = TextValue(value ? std::string_view(value->value) : std::string_view());
+  textBuffer_ = Text().TextValue(value ? std::string_view(value->value) : std::string_view());
   text.text = textBuffer_;
   Emit(text, entity.kind);
 }
 
 void ModernReader::Impl::DrawMText(const Entity& entity, const Frame& frame,
                                    std::string_view layer) {
-  (void)frame;
-  (void)layer;
-  passedOver_.Add(kNoRecordForm, entity.kind);
+  std::string raw;
+  for (const auto& group : entity.groups) {
+    if (group.code == 3) raw += group.value;
+  }
+  if (const StoredGroup* last = entity.Find(1)) raw += last->value;
+  const std::vector<std::string> lines = Text().MTextLines(raw);
+
+  const double x = NumberOr(entity, 10, 0);
+  const double y = NumberOr(entity, 20, 0);
+  const double height = NumberOr(entity, 40, 2.5);
+  const double spacing = NumberOr(entity, 44, 1);
+  double rotation = NumberOr(entity, 50, 0);
+  if (entity.Find(11)) {
+    // The direction vector, where there is one, decides over the rotation.
+    const double dx = NumberOr(entity, 11, 1);
+    const double dy = NumberOr(entity, 21, 0);
+    if (dx != 0 || dy != 0) rotation = DirectionDegrees(dx, dy);
+  }
+  const std::int32_t attachment = std::clamp(IntegerOr(entity, 71, 1), 1, 9);
+  const int row = (attachment - 1) / 3;  // top, middle, bottom
+  const int column = (attachment - 1) % 3;
+  const auto count = static_cast<double>(lines.size());
+  const double anchor = row == 0 ? 0.0 : row == 1 ? (count - 1) / 2 : count - 1;
+  const double pitch = 5.0 / 3.0 * height * spacing;
+  double cosine = 1, sine = 0;
+  CosSinDegrees(rotation, cosine, sine);
+  const Affine& transform = frame.transform;
+
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].empty()) continue;
+    Primitive text;
+    text.kind = PrimitiveKind::Text;
+    text.layer = LayerName(layer);
+    const double below = (static_cast<double>(k) - anchor) * pitch;
+    // Down the page is the text's up direction turned round: (sin r, -cos r).
+    text.x1 = below == 0 ? x : x + below * sine;
+    text.y1 = below == 0 ? y : y - below * cosine;
+    text.height = height;
+    text.rotation = rotation;
+    text.horizontal = column;
+    text.vertical = 3 - row;
+    const bool exact = below == 0 && transform.IsIdentity() && !entity.Find(11);
+    text.lines[0] = exact ? entity.LineOf(10) : entity.line;
+    text.lines[1] = exact ? entity.LineOf(20) : entity.line;
+    text.lines[4] = entity.LineOf(40);
+    text.computed = !exact;
+    if (!transform.IsIdentity()) {
+      transform.Apply(text.x1, text.y1);
+      double upX = -sine, upY = cosine;
+      transform.ApplyVector(upX, upY);
+      text.height *= std::hypot(upX, upY);
+      if (transform.Determinant() > 0) {
+        double dirX = cosine, dirY = sine;
+        transform.ApplyVector(dirX, dirY);
+        text.rotation = DirectionDegrees(dirX, dirY);
+      } else {
+        text.rotation = DirectionDegrees(upY, -upX);
+      }
+    }
+    textBuffer_ = lines[k];
+    text.text = textBuffer_;
+    Emit(text, entity.kind);
+  }
+}
+
+DrawingText& ModernReader::Impl::Text() {
+  if (!text_) text_ = std::make_unique<DrawingText>(acadVersion_, dwgCodePage_, records_);
+  return *text_;
+}
+
+std::string_view ModernReader::Impl::LayerName(std::string_view raw) {
+  const std::string key(raw);
+  auto found = layerNames_.find(key);
+  if (found == layerNames_.end()) found = layerNames_.emplace(key, Text().Name(raw)).first;
+  return found->second;
+}
+
+double ModernReader::Impl::Tolerance(const Affine& transform) const {
+  const float scale = std::max(pens_.scaleX, pens_.scaleY);
+  const double unit = scale > 0 ? 1.0 / static_cast<double>(scale) : 1e-3;
+  // The largest stretch of the transform: its largest singular value.
+  const double sum = transform.a * transform.a + transform.b * transform.b +
+                     transform.c * transform.c + transform.d * transform.d;
+  const double det = transform.Determinant();
+  const double stretch = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  return stretch > 0 && std::isfinite(stretch) ? unit / stretch : unit;
+}
+
+void ModernReader::Impl::DrawCurve(const FlatCurve& curve, const Affine& transform,
+                                   const Entity& entity, std::string_view layer,
+                                   std::string_view pen) {
+  if (curve.status == FlattenStatus::kInvalid) {
+    passedOver_.Add(std::string("not a curve: ") + curve.problem, entity.kind);
+    return;
+  }
+  if (curve.status == FlattenStatus::kCapped) {
+    passedOver_.Add("drawn with 1000000 segments, coarser than a record unit", entity.kind);
+  }
+  Primitive line;
+  line.kind = PrimitiveKind::Line;
+  line.layer = LayerName(layer);
+  line.pen = pen;
+  line.computed = true;
+  for (auto& slot : line.lines) slot = entity.line;
+  for (std::size_t i = 1; i < curve.points.size(); ++i) {
+    line.x1 = curve.points[i - 1].x;
+    line.y1 = curve.points[i - 1].y;
+    line.x2 = curve.points[i].x;
+    line.y2 = curve.points[i].y;
+    transform.Apply(line.x1, line.y1);
+    transform.Apply(line.x2, line.y2);
+    Emit(line, entity.kind);
+  }
+}
+
+void ModernReader::Impl::DrawEllipticalImage(double cx, double cy, double r, double start,
+                                             double end, const Affine& transform,
+                                             const Entity& entity, std::string_view layer) {
+  const Affine2 map{transform.a, transform.c, transform.b, transform.d, transform.e, transform.f};
+  const auto arc = TransformCircularArc({cx, cy}, r, start, end, map);
+  if (!arc) {
+    passedOver_.Add(kUnequalScale, entity.kind);
+    return;
+  }
+  // Arcs and circles keep the solid pen their records always carry.
+  DrawCurve(FlattenEllipticalArc(*arc, Tolerance(Affine{})), Affine{}, entity, layer,
+            PenCode(PenStyle::Solid));
+}
+
+void ModernReader::Impl::DrawEllipse(const Entity& entity, const Frame& frame,
+                                     std::string_view layer) {
+  bool mirror = false;
+  if (!OwnPlane(entity, mirror)) return;
+  // The points are in the drawing's coordinates; seen from below the minor axis turns the other
+  // way, which is the mirror image of the ellipse with x negated.
+  const double sign = mirror ? -1.0 : 1.0;
+  EllipticalArc arc;
+  arc.center = {sign * NumberOr(entity, 10, 0), NumberOr(entity, 20, 0)};
+  arc.majorAxis = {sign * NumberOr(entity, 11, 1), NumberOr(entity, 21, 0)};
+  arc.ratio = NumberOr(entity, 40, 1);
+  arc.startParameter = NumberOr(entity, 41, 0);
+  arc.endParameter = NumberOr(entity, 42, 2 * kPi);
+  const Affine transform = EntityTransform(frame, mirror);
+  DrawCurve(FlattenEllipticalArc(arc, Tolerance(transform)), transform, entity, layer,
+            LinePen(entity, frame, layer));
+}
+
+void ModernReader::Impl::DrawSpline(const Entity& entity, const Frame& frame,
+                                    std::string_view layer) {
+  SplineCurve spline;
+  spline.degree = IntegerOr(entity, 71, 3);
+  spline.flags = IntegerOr(entity, 70, 0);
+  std::optional<CurvePoint> startTangent, endTangent;
+  for (const auto& group : entity.groups) {
+    switch (group.code) {
+      case 40: spline.knots.push_back(NumberOf(group)); break;
+      case 41: spline.weights.push_back(NumberOf(group)); break;
+      case 10: spline.controlPoints.push_back({NumberOf(group), 0}); break;
+      case 20:
+        if (!spline.controlPoints.empty()) spline.controlPoints.back().y = NumberOf(group);
+        break;
+      case 11: spline.fitPoints.push_back({NumberOf(group), 0}); break;
+      case 21:
+        if (!spline.fitPoints.empty()) spline.fitPoints.back().y = NumberOf(group);
+        break;
+      case 12: startTangent = CurvePoint{NumberOf(group), 0}; break;
+      case 22:
+        if (startTangent) startTangent->y = NumberOf(group);
+        break;
+      case 13: endTangent = CurvePoint{NumberOf(group), 0}; break;
+      case 23:
+        if (endTangent) endTangent->y = NumberOf(group);
+        break;
+      default: break;
+    }
+  }
+  spline.startTangent = startTangent;
+  spline.endTangent = endTangent;
+  const Affine& transform = frame.transform;
+  DrawCurve(FlattenSpline(spline, Tolerance(transform)), transform, entity, layer,
+            LinePen(entity, frame, layer));
 }
 
 void ModernReader::Impl::DrawLwPolyline(const Entity& entity, const Frame& frame,
@@ -1186,8 +1395,9 @@ void ModernReader::Impl::DrawDimension(const Entity& entity, const Frame& frame,
   DrawBlock(*block, inner);
 }
 
-ModernReader::ModernReader(const PenSetup& pens, PrimitiveSink& sink, ProgressHook progress)
-    : impl_(std::make_unique<Impl>(pens, sink, std::move(progress))) {}
+ModernReader::ModernReader(const PenSetup& pens, const CodePage& records, PrimitiveSink& sink,
+                           ProgressHook progress)
+    : impl_(std::make_unique<Impl>(pens, records, sink, std::move(progress))) {}
 
 ModernReader::~ModernReader() = default;
 
@@ -1196,6 +1406,8 @@ void ModernReader::Read(LineReader& input) { impl_->Read(input); }
 const PassedOver& ModernReader::passedOver() const { return impl_->passedOver(); }
 
 std::int64_t ModernReader::lines() const { return impl_->lines(); }
+
+std::int64_t ModernReader::replacedCharacters() const { return impl_->replacedCharacters(); }
 
 DrawingSignature ReadDrawingSignature(LineReader& input) {
   DrawingSignature signature;

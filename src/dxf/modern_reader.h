@@ -10,6 +10,7 @@
 
 namespace plenvo {
 
+class CodePage;
 class LineReader;
 struct PenSetup;
 
@@ -42,7 +43,9 @@ class ModernReader {
  public:
   using ProgressHook = std::function<void(std::int64_t line)>;
 
-  ModernReader(const PenSetup& pens, PrimitiveSink& sink, ProgressHook progress = {});
+  // records: the code page the records' texts are written in.
+  ModernReader(const PenSetup& pens, const CodePage& records, PrimitiveSink& sink,
+               ProgressHook progress = {});
   ~ModernReader();
   ModernReader(const ModernReader&) = delete;
   ModernReader& operator=(const ModernReader&) = delete;
@@ -55,6 +58,8 @@ class ModernReader {
   const PassedOver& passedOver() const;
   // Lines read so far (the last line read when Read failed).
   std::int64_t lines() const;
+  // Characters of texts and layer names the records' code page lacks, written as '?'.
+  std::int64_t replacedCharacters() const;
 
  private:
   class Impl;

@@ -89,8 +89,8 @@ void Run::ChooseReader() {
   }
   primitives_ = std::make_unique<RecordPrimitiveSink>(*writer_, members_.pens);
   modern_ = std::make_unique<ModernReader>(
-      members_.pens, *primitives_,
-      [shown = &environment_.Feedback()](std::int64_t line) {
+      members_.pens, request_.recordCodePage ? *request_.recordCodePage : CodePage::Default(),
+      *primitives_, [shown = &environment_.Feedback()](std::int64_t line) {
         shown->SetProgressValue(static_cast<float>(line));
       });
 }
@@ -226,6 +226,7 @@ ConvertOutcome Run::Execute() {
   if (modern_) {
     outcome.modern = true;
     outcome.passedOver = modern_->passedOver();
+    outcome.replacedCharacters = modern_->replacedCharacters();
   }
   if (outcome.succeeded) return outcome;
 

@@ -90,8 +90,8 @@ struct ConvertOutcome {
 PathString RecordFileName();
 
 // One complete conversion: set-up (pen table, paths, counting pass, reader choice, record file),
-// the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown, the
-// clipboard cleared and the files released; the outcome says where and why.
+// the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown,
+// the clipboard cleared and the files released; the outcome says where and why.
 ConvertOutcome ConvertFile(const ConvertRequest& request, RunMembers& members,
                            RunEnvironment& environment);
 

@@ -12,6 +12,7 @@
 #include "dxf/drawing_failure.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
+#include "text/code_page.h"
 #include "text/line_reader.h"
 
 namespace plenvo {
@@ -74,7 +75,7 @@ PenSetup Pens(std::string_view mapping = "") {
 
 Result Read(const std::string& dxf, const PenSetup& pens = Pens(), std::size_t chunk = 64) {
   Recorder recorder;
-  ModernReader reader(pens, recorder);
+  ModernReader reader(pens, *CodePage::Named("CP932"), recorder);
   LineReader input(MemoryBytes(dxf), chunk);
   reader.Read(input);
   return Result{recorder.drawn, reader.passedOver().Lines()};
@@ -309,7 +310,7 @@ TEST(ModernReader, InsertsDrawTheirBlockThroughTheirTransform) {
     const char* insert;
     double x2, y2;           // the line's end (it starts at the insertion point (5, 5))
     double start, end;       // the arc's angles
-    const char* passedOver;  // when the arc is not drawn
+    const char* passedOver;  // when the arc is not drawn as an arc
   };
   const Case cases[] = {
       {"moved", "0|INSERT|8|0|2|B|10|5|20|5", 7, 5, 0, 90, nullptr},
@@ -317,8 +318,6 @@ TEST(ModernReader, InsertsDrawTheirBlockThroughTheirTransform) {
       {"mirrored in x", "0|INSERT|8|0|2|B|10|5|20|5|41|-1", 3, 5, 90, 180, nullptr},
       {"from below", "0|INSERT|8|0|2|B|10|-5|20|5|210|0|220|0|230|-1", 3, 5, 90, 180, nullptr},
       {"scaled twice", "0|INSERT|8|0|2|B|10|5|20|5|41|2|42|2", 9, 5, 0, 90, nullptr},
-      {"stretched in x", "0|INSERT|8|0|2|B|10|5|20|5|41|2|42|1", 9, 5, 0, 0,
-       "ARC 1 (a curve under unequal scale)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,6 +333,24 @@ TEST(ModernReader, InsertsDrawTheirBlockThroughTheirTransform) {
       EXPECT_NEAR(result.drawn[1].end, c.end, 1e-9);
     }
   }
+}
+
+TEST(ModernReader, CirclesUnderUnequalScaleBecomeEllipsesDrawnAsLines) {
+  // A circle of radius 1 stretched twice in x: x^2/4 + y^2 = 1 around (5, 5). With scale 1000
+  // a record unit is 0.001: every vertex lies on the ellipse, every chord within 0.001 of it.
+  const Result result = Read(Drawing("", "0|BLOCK|2|C|0|CIRCLE|8|0|40|1|0|ENDBLK",
+                                     "0|INSERT|8|0|2|C|10|5|20|5|41|2|42|1"));
+  ASSERT_GT(result.drawn.size(), 20u);
+  EXPECT_LT(result.drawn.size(), 400u);
+  for (const auto& d : result.drawn) {
+    ASSERT_EQ(d.kind, PrimitiveKind::Line);
+    const double u = (d.x1 - 5) / 2, v = d.y1 - 5;
+    EXPECT_NEAR(u * u + v * v, 1.0, 1e-9);
+    const double mx = ((d.x1 + d.x2) / 2 - 5) / 2, my = (d.y1 + d.y2) / 2 - 5;
+    EXPECT_GT(std::sqrt(mx * mx + my * my), 1.0 - 0.001);  // the chord's middle stays close
+  }
+  ExpectNear(result.drawn.back().x2, result.drawn.front().x1, "closed");
+  EXPECT_TRUE(result.passedOver.empty());
 }
 
 TEST(ModernReader, MinsertRepeatsAlongItsTurnedAxes) {
