@@ -9,8 +9,11 @@ cd "$(dirname "$0")/.."
 size="${1:-100}"
 runs=5
 
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF
-bin=build-bench/bin
+# PLENVO_BENCH_BUILD names a tree already built (its build type goes into the results).
+tree=${PLENVO_BENCH_BUILD:-build-bench}
+[ -n "${PLENVO_BENCH_BUILD:-}" ] || scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=OFF
+bin=$tree/bin
+build_type=$(grep -m1 '^CMAKE_BUILD_TYPE:' "$tree/CMakeCache.txt" | cut -d= -f2)
 data=${PLENVO_BENCH_DATA:-build-bench/data}
 mkdir -p "$data"
 modern="$data/modern-$size.dxf"
@@ -50,7 +53,7 @@ section=$(mktemp)
   echo "## Modern reader"
   echo
   echo "Written by \`bench/run_modern_benchmark.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'); medians of $runs runs, the two"
-  echo "conversions alternating; peak RSS the largest of the runs (\`/usr/bin/time\` %M). Release build."
+  echo "conversions alternating; peak RSS the largest of the runs (\`/usr/bin/time\` %M). $build_type build."
   echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores; load average at the end:"
   echo "$(cut -d' ' -f1-3 /proc/loadavg) (the machine is shared: treat single numbers with care)."
   echo

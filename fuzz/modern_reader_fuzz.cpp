@@ -19,6 +19,7 @@
 #include "records/record_writer.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
+#include "text/code_page.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
@@ -71,7 +72,8 @@ Outcome ReadOnce(std::string_view drawing, const PenSetup& pens, std::size_t chu
   RecordWriter writer(records);
   RecordPrimitiveSink recordSink(writer, pens);
   CheckingSink checking(recordSink, lines);
-  ModernReader reader(pens, checking);
+  static const CodePage codePage = CodePage::Default();
+  ModernReader reader(pens, codePage, checking);
   Outcome outcome;
   try {
     LineReader input(MemoryBytes(drawing), chunk);

@@ -202,7 +202,15 @@ class Expected:
         r = math.radians(rotation)
         down = (math.sin(r), -math.cos(r))
         p = dxf.insert
+        if lines:
+            # Group values lose the spaces around them, as in the classic reader: the text's
+            # first and last spaces go.
+            lines[0] = lines[0].lstrip(" ")
+            lines[-1] = lines[-1].rstrip(" ")
         for k, line in enumerate(lines):
+            # An empty line draws nothing but keeps its place.
+            if not line:
+                continue
             d = (k - a) * pitch
             self.items.append(Item("TEXT", layer, False,
                                    [p.x + d * down[0], p.y + d * down[1], height, rotation],

@@ -23,6 +23,7 @@
 #include "dxf/modern_reader.h"
 #include "dxf/primitive.h"
 #include "rules/pen_setup.h"
+#include "text/code_page.h"
 #include "text/line_reader.h"
 
 namespace plenvo {
@@ -92,7 +93,13 @@ int Dump(const char* path) {
   PenSetup pens;
   pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
   PrintingSink sink;
-  ModernReader reader(pens, sink);
+  // Texts and layer names in UTF-8, as the other reader gives them.
+  const auto utf8 = CodePage::Named("UTF-8");
+  if (!utf8) {
+    std::fprintf(stderr, "this system cannot convert to UTF-8\n");
+    return 1;
+  }
+  ModernReader reader(pens, *utf8, sink);
   int status = 0;
   try {
     LineReader input(OpenFileBytes(path, FailureSubject::Drawing));
