@@ -150,6 +150,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
+  if (modern_) environment_.NotePassedOver(modern_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
 
@@ -211,7 +212,10 @@ ConvertOutcome Run::Execute() {
   if (!outcome.succeeded) {
     outcome.stage = stage_;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
-    if (stage_ == FailureStage::Loop && cursor_ && outcome.line == 0) {
+    if (stage_ == FailureStage::Loop && modern_ && outcome.line == 0) {
+      // A failed write: the line the modern reader had read up to.
+      outcome.line = std::max<std::int64_t>(modern_->lines(), 1);
+    } else if (stage_ == FailureStage::Loop && cursor_ && outcome.line == 0) {
       outcome.line = std::int64_t{std::max(cursor_->line(), 0)} + 1;
     }
   }

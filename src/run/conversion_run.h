@@ -35,6 +35,9 @@ class RunEnvironment {
   virtual PathString ProgramDirectory() = 0;
   // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
+  // What the modern reader passed over, told just before the hand-off (nothing for classic
+  // conversions), so the hand-off can say it.
+  virtual void NotePassedOver(const PassedOver&) {}
   // The finished, closed record file goes to its destination; empties currentPath.
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
 };

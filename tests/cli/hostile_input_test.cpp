@@ -211,8 +211,138 @@ TEST_F(HostileInput, SettingsFilesThatCannotBeUsedOrAreHuge) {
   }
 }
 
+// A modern drawing (AC1015) with a layer table, a block with an insert, polylines, text.
+std::string ModernDrawing(const std::string& entities) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\nWIRE\n62\n3\n"
+         "6\nDASHED\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nPART\n10\n0\n20\n0\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n0\nENDBLK\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+const std::string kModernEntities =
+    "0\nINSERT\n5\n20\n100\nAcDbEntity\n8\nWIRE\n2\nPART\n10\n5\n20\n5\n50\n30\n"
+    "0\nLWPOLYLINE\n5\n21\n8\nWIRE\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n2\n20\n0\n"
+    "10\n2\n20\n2\n"
+    "0\nPOLYLINE\n8\nWIRE\n66\n1\n0\nVERTEX\n8\nWIRE\n10\n1\n20\n1\n0\nVERTEX\n8\nWIRE\n"
+    "10\n3\n20\n1\n0\nSEQEND\n"
+    "0\nTEXT\n5\n22\n8\nWIRE\n10\n1\n20\n1\n40\n0.5\n1\nR1\n"
+    "0\nMTEXT\n8\nWIRE\n10\n1\n20\n9\n40\n0.5\n1\nA\\PB\n";
+
+TEST_F(HostileInput, ModernDrawingsTruncatedAtEveryByteGiveAPrefix) {
+  const std::string whole = ModernDrawing(kModernEntities);
+  const auto full = Convert({"--settings", kSmallSettings.string(), Write("whole.dxf", whole)});
+  ASSERT_EQ(full.exitStatus, 0) << full.err;
+  ASSERT_NE(full.out.find("Text \"B\""), std::string::npos) << full.out;
+  const Preset fields(kPresetFieldCount, "");
+  const auto fullInMemory = ConvertFromMemory(whole, SelectedPreset{PresetKey::OrCAD, &fields});
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    SCOPED_TRACE("cut at byte " + std::to_string(length));
+    const auto run = ConvertFromMemory(std::string_view(whole).substr(0, length),
+                                       SelectedPreset{PresetKey::OrCAD, &fields}, 16);
+    if (!run.outcome.succeeded) {
+      // Only a number cut short can fail, and only where it ends the file's last line.
+      EXPECT_FALSE(run.outcome.reason.empty());
+      continue;
+    }
+    EXPECT_EQ(fullInMemory.records.compare(0, run.records.size(), run.records), 0);
+  }
+  for (std::size_t length = 0; length <= whole.size(); length += 41) {
+    SCOPED_TRACE("through the program, cut at byte " + std::to_string(length));
+    ExpectCleanEnd(Convert({"--settings", kSmallSettings.string(), "--reader", "modern",
+                            Write("cut.dxf", whole.substr(0, length))}));
+  }
+}
+
+TEST_F(HostileInput, HostileModernDrawingsEndQuicklyWithinBounds) {
+  std::string deep;  // B0 draws a line; each B(k) inserts B(k-1)
+  deep += "0\nBLOCK\n2\nB0\n0\nLINE\n8\n0\n11\n1\n0\nENDBLK\n";
+  for (int k = 1; k <= 1000; ++k) {
+    deep += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n0\nINSERT\n8\n0\n2\nB" +
+            std::to_string(k - 1) + "\n0\nENDBLK\n";
+  }
+  std::string bomb;  // each level repeats the one below 1000 times
+  bomb += "0\nBLOCK\n2\nA0\n0\nLINE\n8\n0\n11\n1\n0\nENDBLK\n";
+  for (int k = 1; k <= 9; ++k) {
+    bomb += "0\nBLOCK\n2\nA" + std::to_string(k) + "\n0\nINSERT\n8\n0\n2\nA" +
+            std::to_string(k - 1) + "\n70\n1000\n71\n1000\n0\nENDBLK\n";
+  }
+  std::string junk;
+  std::mt19937 random(5);
+  for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>(random() % 256));
+  const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* says;  // on standard error
+  };
+  const std::vector<Case> cases = {
+      {"a block nested a thousand deep",
+       header + "0\nSECTION\n2\nBLOCKS\n" + deep + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+           "0\nINSERT\n8\n0\n2\nB1000\n0\nENDSEC\n0\nEOF\n",
+       0, "INSERT 1 (nested more than 16 deep)"},
+      {"an expansion bomb",
+       header + "0\nSECTION\n2\nBLOCKS\n" + bomb + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+           "0\nINSERT\n8\n0\n2\nA9\n0\nENDSEC\n0\nEOF\n",
+       0, "INSERT 1 (would draw more than 10000000 primitives)"},
+      {"a POLYLINE without SEQEND",
+       ModernDrawing("0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n"), 0,
+       "POLYLINE 1 (without SEQEND)"},
+      {"junk inside the ENTITIES section", ModernDrawing("0\nLINE\n8\n0\n" + junk), -1, ""},
+      {"a section that never ends", header + "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n11\n1\n", 0,
+       "LINE 1 (the file ends inside it)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Convert({"--settings", kSmallSettings.string(), Write("h.dxf", c.bytes)});
+    ExpectCleanEnd(result);
+    if (c.status >= 0) {
+      EXPECT_EQ(result.exitStatus, c.status) << result.err;
+    }
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    // Nothing of the bomb or the chain is held at once.
+    EXPECT_LT(result.peakMemoryKb, 64 * 1024) << "peak " << result.peakMemoryKb << " KB";
+  }
+
+  // A million vertices in one LWPOLYLINE, written straight to the file: the child's peak
+  // counts whatever this process held when it started the child.
+  const std::string path = (temp_.path() / "vertices.dxf").string();
+  {
+    const std::string whole = ModernDrawing("@");
+    std::ofstream out(path, std::ios::binary);
+    out << whole.substr(0, whole.find('@')) << "0\nLWPOLYLINE\n8\n0\n70\n1\n";
+    for (int i = 0; i < 1000000; ++i) out << "10\n" << i % 977 << "\n20\n1\n";
+    out << whole.substr(whole.find('@') + 1);
+  }
+  const auto result = Convert({"--settings", kSmallSettings.string(), path},
+                              (temp_.path() / "vertices.out").string());
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.err.find("records: Line 1000000, Arc 0"), std::string::npos) << result.err;
+  EXPECT_LT(result.peakMemoryKb, 32 * 1024) << "peak " << result.peakMemoryKb << " KB";
+}
+
+TEST_F(HostileInput, BinaryDrawingsAreRefusedInEveryMode) {
+  std::string binary("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  binary += std::string("\0\x08\0SECTION\0\x02HEADER\0", 24);
+  const std::string path = Write("binary.dxf", binary);
+  for (const char* mode : {"classic", "modern", "auto"}) {
+    SCOPED_TRACE(mode);
+    const auto result = Convert({"--settings", kSmallSettings.string(), "--reader", mode, path});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+    EXPECT_NE(result.err.find("binary DXF is not supported: save the drawing as ASCII DXF"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
 // A modern drawing's sections around the given ENTITIES (and BLOCKS, when not empty).
-std::string ModernDrawing(const std::string& blocks, const std::string& entities) {
+std::string ModernSections(const std::string& blocks, const std::string& entities) {
   std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
   if (!blocks.empty()) text += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
   return text + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
@@ -262,11 +392,12 @@ TEST_F(HostileInput, ModernDrawingsThatAreBrokenOrExplodeEndCleanlyInEveryReader
        small.substr(0, at("0\nLAYER")) + junk + "\n" + small.substr(at("0\nLAYER")), 10000},
       {"junk inside a block",
        small.substr(0, at("0\nARC")) + junk + "\n" + small.substr(at("0\nARC")), 10000},
-      {"an expansion bomb of nested MINSERT arrays", ModernDrawing(bomb, Insert("B0") + kLine), 10},
-      {"a block nested a thousand deep", ModernDrawing(deep, Insert("D0")), 100},
-      {"a block that inserts itself through another", ModernDrawing(selfInsert, Insert("S")), 10},
-      {"a POLYLINE without SEQEND, then a LINE", ModernDrawing("", polyline + kLine), 10},
-      {"a POLYLINE without SEQEND at the end", ModernDrawing("", polyline), 10},
+      {"an expansion bomb of nested MINSERT arrays", ModernSections(bomb, Insert("B0") + kLine),
+       10},
+      {"a block nested a thousand deep", ModernSections(deep, Insert("D0")), 100},
+      {"a block that inserts itself through another", ModernSections(selfInsert, Insert("S")), 10},
+      {"a POLYLINE without SEQEND, then a LINE", ModernSections("", polyline + kLine), 10},
+      {"a POLYLINE without SEQEND at the end", ModernSections("", polyline), 10},
       {"a section that never ends", small.substr(0, at("0\nENDSEC\n0\nEOF")), 10000},
   };
   for (const auto& c : cases) {
@@ -296,12 +427,12 @@ TEST_F(HostileInput, ModernRefusalsSayWhy) {
     std::size_t records;
   };
   const std::vector<Case> cases = {
-      {"expansion bomb", ModernDrawing(bomb, Insert("B0") + kLine), "10000000 primitives", 1},
-      {"a thousand deep", ModernDrawing(deep, Insert("D0")), "nested more than 16 deep", 16},
-      {"self-inserting", ModernDrawing(Block("S", Insert("S") + kLine), Insert("S")),
+      {"expansion bomb", ModernSections(bomb, Insert("B0") + kLine), "10000000 primitives", 1},
+      {"a thousand deep", ModernSections(deep, Insert("D0")), "nested more than 16 deep", 16},
+      {"self-inserting", ModernSections(Block("S", Insert("S") + kLine), Insert("S")),
        "inserts itself", 1},
       {"no SEQEND",
-       ModernDrawing(
+       ModernSections(
            "",
            "0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n10\n1\n20\n1\n0\nVERTEX\n10\n2\n20\n2\n" + kLine),
        "without SEQEND", 1},
@@ -340,23 +471,6 @@ TEST_F(HostileInput, AMillionVerticesInOneLwPolylineStreamWithinBoundedMemory) {
   const auto baseline = Convert({"--settings", "/nonexistent.ini", Write("e.dxf", "")});
   EXPECT_LT(result.peakMemoryKb, baseline.peakMemoryKb + 8 * 1024)
       << "peak " << result.peakMemoryKb << " KB, without a drawing " << baseline.peakMemoryKb;
-}
-
-TEST_F(HostileInput, ABinaryDrawingIsRefusedInEveryReaderMode) {
-  std::string binary = "AutoCAD Binary DXF\r\n\x1a";
-  binary.push_back('\0');
-  for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(i * 31 % 256));
-  const std::string path = Write("binary.dxf", binary);
-  for (const char* mode : kReaderModes) {
-    SCOPED_TRACE(mode);
-    const auto result = Convert({"--settings", kSmallSettings.string(), "--reader", mode, path});
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(FirstLine(result.err), "ConvertErr");
-    EXPECT_NE(result.err.find("binary DXF is not supported: save the drawing as ASCII DXF"),
-              std::string::npos)
-        << result.err;
-    EXPECT_TRUE(result.out.empty()) << "no garbage records";
-  }
 }
 
 TEST_F(HostileInput, AModernDrawingTruncatedAtEveryByteEndsCleanly) {

@@ -432,6 +432,90 @@ TEST(ModernReader, TextsStandAtTheirAlignmentPointAndAttributesAreDrawn) {
   }
 }
 
+TEST(ModernReader, MTextLinesStandAPitchApartFromTheirAttachment) {
+  // Three lines of height 3 (a pitch of 5) turned by 90 degrees: "down" is +x.
+  struct Case {
+    const char* name;
+    const char* attachment;
+    double firstX;  // the first line's x; the others follow 5 apart
+    int horizontal, vertical;
+  };
+  const Case cases[] = {
+      {"top left", "1", 10, 0, 3},
+      {"middle centre", "5", 5, 1, 2},
+      {"bottom right", "9", 0, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result =
+        Read(Drawing("", "",
+                     std::string("0|MTEXT|8|0|100|AcDbMText|10|10|20|20|40|3|50|90|71|") +
+                         c.attachment + "|3|{\\fArial;A\\P}|1|B\\PC}"));
+    ASSERT_EQ(result.drawn.size(), 3u);
+    const char* texts[] = {"A", "B", "C"};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(result.drawn[k].text, texts[k]);
+      EXPECT_NEAR(result.drawn[k].x1, c.firstX + 5 * k, 1e-9);
+      EXPECT_NEAR(result.drawn[k].y1, 20, 1e-9);
+      EXPECT_EQ(result.drawn[k].rotation, 90);
+      EXPECT_EQ(result.drawn[k].horizontal, c.horizontal);
+      EXPECT_EQ(result.drawn[k].vertical, c.vertical);
+    }
+  }
+}
+
+TEST(ModernReader, TextsAndLayerNamesAreWrittenInTheRecordsCodePage) {
+  struct Case {
+    const char* name;
+    std::string header;
+    std::string value;
+    std::string written;
+  };
+  // 図 is 90 7D in CP932; é is E9 in CP1252 and missing from CP932.
+  const Case cases[] = {
+      {"UTF-8 from AC1021 on", "9|$ACADVER|1|AC1021", "\xE5\x9B\xB3%%d", "\x90\x7D\x81\x8B"},
+      {"Shift-JIS by the code page", "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_932", "\x90\x7D",
+       "\x90\x7D"},
+      {"a \\U+ escape", "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_1252", "\\U+56F3", "\x90\x7D"},
+      {"a character CP932 lacks", "9|$ACADVER|1|AC1015|9|$DWGCODEPAGE|3|ANSI_1252", "caf\xE9",
+       "caf?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dxf =
+        Lines(Section("HEADER", c.header) + "|" +
+              Section("ENTITIES", "0|TEXT|8|" + c.value + "|1|" + c.value) + "|0|EOF");
+    const Result result = Read(dxf);
+    ASSERT_EQ(result.drawn.size(), 1u);
+    EXPECT_EQ(result.drawn[0].text, c.written);
+  }
+}
+
+TEST(ModernReader, EllipsesAndSplinesBecomeLinesWithinARecordUnit) {
+  // A quarter of an ellipse with semi-axes 4 and 1, and a spline through three fit points.
+  const Result result =
+      Read(Drawing("", "",
+                   "0|ELLIPSE|8|0|10|0|20|0|11|4|21|0|40|0.25|41|0|42|1.5707963267948966"
+                   "|0|SPLINE|8|0|70|8|71|3|74|3|11|0|21|0|11|1|21|1|11|2|21|0"));
+  std::size_t ellipse = 0;
+  for (const auto& d : result.drawn) {
+    ASSERT_EQ(d.kind, PrimitiveKind::Line);
+    if (d.x1 * d.x1 / 16 + d.y1 * d.y1 > 0.999 && d.y1 >= 0 &&
+        d.x2 * d.x2 / 16 + d.y2 * d.y2 > 0.999) {
+      const double mx = (d.x1 + d.x2) / 2, my = (d.y1 + d.y2) / 2;
+      // The chord's middle lies within 0.001 of the curve: inside, by less than the sag.
+      EXPECT_GT(std::sqrt(mx * mx / 16 + my * my), 1 - 0.001);
+      ++ellipse;
+    }
+  }
+  EXPECT_GT(ellipse, 10u);
+  ExpectLine(result.drawn.front(), 4, 0, result.drawn.front().x2, result.drawn.front().y2);
+  const Drawn& last = result.drawn.back();
+  EXPECT_NEAR(last.x2, 2, 1e-9);
+  EXPECT_NEAR(last.y2, 0, 1e-9);
+  EXPECT_TRUE(result.passedOver.empty());
+}
+
 TEST(ModernReader, AValueThatIsNotANumberFailsOnItsLine) {
   struct Case {
     const char* name;
