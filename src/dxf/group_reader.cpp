@@ -52,7 +52,8 @@ bool GroupReader::Next(GroupPair& pair) {
     return false;
   }
   pair.code = code;
-  pair.value = TrimSpaces(input_.ReadLine());
+  pair.untrimmed = input_.ReadLine();
+  pair.value = TrimSpaces(pair.untrimmed);
   pair.line = ++lines_;
   return true;
 }

@@ -9,10 +9,11 @@ namespace plenvo {
 class LineReader;
 
 // One group of a drawing: its code, its value trimmed of spaces, and the 1-based line number of
-// the value. The value refers to the reader's bytes and is valid until the next Next().
+// the value. The values refer to the reader's bytes and are valid until the next Next().
 struct GroupPair {
   int code = 0;
   std::string_view value;
+  std::string_view untrimmed;  // the value line as written: an MTEXT's pieces keep their spaces
   std::int64_t line = 0;
 };
 

@@ -438,6 +438,8 @@ void ModernReader::Impl::ReadEntity(std::string_view name, std::int64_t line, En
   entity.truncated = false;
   entity.tooLarge = false;
   const bool isLwPolyline = entity.kind == "LWPOLYLINE";
+  // An MTEXT's text comes in pieces of 250 bytes that may begin or end in a space.
+  const bool isMText = entity.kind == "MTEXT";
   bool inApplicationGroup = false;
   bool ownGroupsEnded = false;
   // A long LWPOLYLINE is drawn while it is read; one that is not drawn keeps no vertices.
@@ -488,7 +490,9 @@ void ModernReader::Impl::ReadEntity(std::string_view name, std::int64_t line, En
       entity.tooLarge = true;
       continue;
     }
-    entity.groups.push_back(StoredGroup{code, std::string(pair_.value), pair_.line});
+    const bool textPiece = isMText && (code == 1 || code == 3);
+    entity.groups.push_back(
+        StoredGroup{code, std::string(textPiece ? pair_.untrimmed : pair_.value), pair_.line});
   }
   if (atEnd_) entity.truncated = true;
   if (vertices != Vertices::Held) {
@@ -987,7 +991,8 @@ void ModernReader::Impl::DrawMText(const Entity& entity, const Frame& frame,
     if (group.code == 3) raw += group.value;
   }
   if (const StoredGroup* last = entity.Find(1)) raw += last->value;
-  const std::vector<std::string> lines = Text().MTextLines(raw);
+  // Trimmed as a whole, as every other value is.
+  const std::vector<std::string> lines = Text().MTextLines(TrimSpaces(raw));
 
   const double x = NumberOr(entity, 10, 0);
   const double y = NumberOr(entity, 20, 0);

@@ -472,6 +472,15 @@ TEST(ModernReader, MTextLinesStandAPitchApartFromTheirAttachment) {
   }
 }
 
+TEST(ModernReader, MTextPiecesKeepTheSpacesAtTheirEnds) {
+  // Writers cut a long text into 250-byte group 3 pieces wherever the cut falls, spaces too;
+  // only the whole text loses the spaces at its ends.
+  const Result result =
+      Read(Drawing("", "", "0|MTEXT|8|0|10|0|20|0|40|1|3|  bla |3|bla|3| bla |1|bla  "));
+  ASSERT_EQ(result.drawn.size(), 1u);
+  EXPECT_EQ(result.drawn[0].text, "bla bla bla bla");
+}
+
 TEST(ModernReader, TextsAndLayerNamesAreWrittenInTheRecordsCodePage) {
   struct Case {
     const char* name;
