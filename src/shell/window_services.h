@@ -17,6 +17,12 @@ class WindowServiceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Another program holds the clipboard open and did not let go within the wait.
+class ClipboardBusyError : public WindowServiceError {
+ public:
+  using WindowServiceError::WindowServiceError;
+};
+
 struct ApplicationVersion {
   int major = 0;
   int minor = 0;

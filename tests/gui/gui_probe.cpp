@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "win32_text.h"
+#include "wide_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "win32_text.h"
+#include "wide_text.h"
 
 namespace {
 

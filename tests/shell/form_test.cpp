@@ -140,6 +140,9 @@ TEST(FormPaths, DriveRootKeepsOneSeparatorAndOnlySomePathsAreUpperCased) {
       {"C:\\", "C:\\PLENVO.INI", "C:\\plenvo.hlp>help", "C:\\", "C:\\A.DXF"},
       {"C:\\Tools", "C:\\TOOLS\\PLENVO.INI", "C:\\Tools\\plenvo.hlp>help", "C:\\Tools\\Dxf",
        "C:\\TOOLS\\DXF\\A.DXF"},
+      // A share: its root is no drive root and keeps server and share.
+      {"\\\\srv\\share", "\\\\SRV\\SHARE\\PLENVO.INI", "\\\\srv\\share\\plenvo.hlp>help",
+       "\\\\srv\\share\\", "\\\\SRV\\SHARE\\A.DXF"},
   };
 #else
   const Case cases[] = {
@@ -321,6 +324,53 @@ TEST_F(FormConversion, FailureThatEscapesTheRunShowsTheHandlersLabel) {
   const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard",
                           "message File1_DblClick_Err"};
   EXPECT_EQ(services_.calls, expected);
+}
+
+TEST_F(FormConversion, DroppedDxfFileMovesTheListsAndConvertsAsADoubleClickWould) {
+  fs::create_directories("OTHER");
+  WriteFile("OTHER/B.DXF", kTwoRecords);
+  services_.setOption = 1;  // User1: scale 10
+  form_.OnDropFiles({P("OTHER/b.dxf")});
+  // No drive letter here, as for a share: the drive list stays; the directory list moves and
+  // takes the file list with it.
+  const Calls lists = {"set drive OTHER", "set dir OTHER", "Dir1 Change", "set files OTHER",
+                       "clear clipboard"};
+  EXPECT_EQ(Calls(services_.calls.begin(), services_.calls.begin() + 5), lists);
+  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  EXPECT_EQ(services_.clipboard.value_or("").substr(0, 18), "Line 10 20 30 40\r\n");
+  EXPECT_EQ(services_.directory, P("OTHER"));
+  EXPECT_EQ(services_.fileListPath, P("OTHER"));
+  EXPECT_FALSE(RecordFileExists());
+
+  // A drawing that fails ends as a double-click's does.
+  WriteFile("OTHER/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
+  form_.OnDropFiles({P("OTHER/BAD.dxf")});
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+}
+
+TEST_F(FormConversion, DropOfAnythingButOneDxfFileOnlySaysSo) {
+  const std::string several = "message ファイルは 1 つずつドロップしてください。";
+  const std::string notDxf = "message ドロップできるのは DXF ファイル（*.dxf）だけです。";
+  const struct {
+    const char* name;
+    std::vector<PathString> paths;
+    std::string message;
+  } cases[] = {
+      {"nothing", {}, several},
+      {"two drawings", {P("DRAWINGS/A.DXF"), P("DRAWINGS/A.DXF")}, several},
+      {"a text file", {P("DRAWINGS/notes.txt")}, notDxf},
+      {"a name that only holds .dxf", {P("DRAWINGS/A.DXF.bak")}, notDxf},
+      {"a folder", {P("DRAWINGS")}, notDxf},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    services_.calls.clear();
+    services_.clipboard = "left from before";
+    form_.OnDropFiles(row.paths);
+    EXPECT_EQ(services_.calls, Calls{row.message});
+    EXPECT_EQ(services_.clipboard, "left from before");
+    EXPECT_EQ(services_.directory, P("DRAWINGS"));
+  }
 }
 
 TEST_F(FormConversion, ClosingResetsEveryMember) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "win32_text.h"
+#include "wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "shell/window_services.h"
-#include "win32_text.h"
+#include "win32_error_text.h"
 
 namespace plenvo::win32 {
 namespace {
 
-[[noreturn]] void ThrowSystemError(DWORD code) { throw WindowServiceError(SystemErrorText(code)); }
+[[noreturn]] void ThrowSystemError(DWORD code) { throw WindowServiceError(Win32ErrorText(code)); }
 
 wchar_t UpperLetter(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
 

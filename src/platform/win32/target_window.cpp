@@ -1,7 +1,7 @@
 #include "target_window.h"
 
 #include "shell/window_services.h"
-#include "win32_text.h"
+#include "wide_text.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -21,11 +21,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
   candidates.windows.push_back(window);
   candidates.titles.push_back(std::move(title));
   return TRUE;
-}
-
-bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
+#include "help_file.h"
 #include "plenvo/version.h"
+#include "program_path.h"
 #include "progress_position.h"
 #include "target_window.h"
-#include "win32_text.h"
+#include "wide_text.h"
+#include "win32_error_text.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -18,17 +20,22 @@ constexpr wchar_t kMessageTitle[] = L"Plenvo";
 // Another instance of the program in this session holds this.
 constexpr wchar_t kInstanceMutexName[] = L"Local\\Plenvo.Form1.Instance";
 
-// Opens the clipboard for the window. Another program may hold it for a moment, so a few
-// tries are made before giving up.
+// Opens the clipboard for the window. Another program may hold it while the user copies
+// there, which takes well under two seconds; only a clipboard held longer fails.
+constexpr ULONGLONG kClipboardPatienceMs = 2000;
+constexpr DWORD kClipboardRetryMs = 20;
+
 class OpenClipboardScope {
  public:
   explicit OpenClipboardScope(HWND owner) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
       if (OpenClipboard(owner)) return;
-      Sleep(20);
+      if (GetTickCount64() - start >= kClipboardPatienceMs) break;
+      Sleep(kClipboardRetryMs);
     }
-    throw WindowServiceError("the clipboard is in use by another program: " +
-                             SystemErrorText(GetLastError()));
+    throw ClipboardBusyError("the clipboard is in use by another program: " +
+                             Win32ErrorText(GetLastError()));
   }
   ~OpenClipboardScope() { CloseClipboard(); }
   OpenClipboardScope(const OpenClipboardScope&) = delete;
@@ -52,7 +59,7 @@ Win32Services::~Win32Services() {
 void Win32Services::ShowMessage(const std::string& text) {
   const std::wstring wide = Utf8ToWide(text);
   if (MessageBoxW(controls_.form, wide.c_str(), kMessageTitle, MB_OK) == 0) {
-    throw WindowServiceError("cannot show a message: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot show a message: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -79,7 +86,7 @@ void Win32Services::SetMousePointer(MousePointer pointer) {
 
 void Win32Services::SetCaption(const std::string& text) {
   if (!SetWindowTextW(controls_.form, Utf8ToWide(text).c_str())) {
-    throw WindowServiceError("cannot set the caption: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot set the caption: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -117,7 +124,7 @@ void Win32Services::ShowProgress() {
 void Win32Services::ClearClipboard() {
   OpenClipboardScope open(controls_.form);
   if (!EmptyClipboard()) {
-    throw WindowServiceError("cannot empty the clipboard: " + SystemErrorText(GetLastError()));
+    throw WindowServiceError("cannot empty the clipboard: " + Win32ErrorText(GetLastError()));
   }
 }
 
@@ -139,7 +146,7 @@ void Win32Services::PutClipboardText(std::string_view ansiText) {
     // Owning the clipboard (EmptyClipboard) is what lets SetClipboardData succeed.
     if (!EmptyClipboard() || SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
       throw WindowServiceError("cannot put the text on the clipboard: " +
-                               SystemErrorText(GetLastError()));
+                               Win32ErrorText(GetLastError()));
     }
     memory = nullptr;  // the clipboard owns it now
     // Programs that read plain ANSI text get it converted by the system in the locale given
@@ -188,21 +195,11 @@ bool Win32Services::IsOptionSet(int option) {
 }
 
 PathString Win32Services::ProgramDirectory() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) {
-      throw WindowServiceError("cannot find the program: " + SystemErrorText(GetLastError()));
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
+  PathString folder = ProgramFolder();
+  if (folder.empty()) {
+    throw WindowServiceError("cannot find the program: " + Win32ErrorText(GetLastError()));
   }
-  // C:\plenvo.exe gives C:\, the one directory text that keeps its backslash.
-  return std::filesystem::path(buffer).parent_path().native();
+  return folder;
 }
 
 ApplicationVersion Win32Services::Version() {
@@ -221,9 +218,7 @@ bool Win32Services::PreviousInstance() {
 
 void Win32Services::ReleaseCapture() { ::ReleaseCapture(); }
 
-void Win32Services::ShowHelp(const PathString& helpPath) {
-  WinHelpW(controls_.form, helpPath.c_str(), HELP_CONTENTS, 0);
-}
+void Win32Services::ShowHelp(const PathString& helpPath) { OpenHelp(controls_.form, helpPath); }
 
 PathString Win32Services::UpperCasePath(const PathString& path) { return UpperCaseWide(path); }
 
