@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/record_writer.h"
-#include "engine/value_rules.h"
+#include "records/record_writer.h"
+#include "rules/value_rules.h"
 #include "text/record_file.h"
 
 namespace plenvo {

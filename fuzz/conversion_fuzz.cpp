@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/memory_conversion.h"
+#include "support/memory_conversion.h"
 #include "fuzz_input.h"
 #include "settings/presets.h"
 #include "text/line_reader.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/group_pair_window.h"
-#include "engine/pen_codes.h"
+#include "rules/trim_spaces.h"
+#include "rules/pen_codes.h"
 #include "fuzz_input.h"
 #include "settings/pen_table.h"
 #include "settings/presets.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/value_rules.h"
+#include "rules/value_rules.h"
 #include "fuzz_input.h"
 
 using namespace plenvo;

@@ -9,8 +9,8 @@
 #include "text/text_file_error.h"
 
 #ifdef _WIN32
-#include "program_path.h"
-#include "wide_text.h"
+#include "platform/win32/program_path.h"
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace plenvo {

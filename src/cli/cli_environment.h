@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 
 namespace plenvo {
 

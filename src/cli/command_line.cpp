@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "wide_text.h"
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace plenvo {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/group_pair_window.h"
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
+#include "rules/trim_spaces.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
 
 namespace plenvo {
 namespace {
@@ -33,13 +33,6 @@ std::string_view StylePenCode(std::string_view name) {
 }
 
 }  // namespace
-
-std::optional<std::string_view> PenSetup::PenAt(int index) const {
-  if (index < 0 || index > 7) return std::nullopt;
-  const std::string& slot = table[static_cast<std::size_t>(index)];
-  if (slot.empty()) return std::nullopt;
-  return std::string_view(slot);
-}
 
 PenSetup BuildPenTable(PresetKey key, const Preset& preset) {
   if (preset.empty()) {

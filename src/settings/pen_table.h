@@ -6,30 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "rules/pen_setup.h"
 #include "settings/presets.h"
 
 namespace plenvo {
-
-// 16 slots: 0 to 7 a pen code or empty, 8 the mapping word, 9 to 15 always empty.
-using PenTable = std::array<std::string, 16>;
-inline constexpr std::size_t kMappingModeSlot = 8;
-
-inline constexpr std::string_view kMappingLayer = "Layer";
-inline constexpr std::string_view kMappingColor = "Color";
-
-// What a build produces and the recognizer reads; the three scales are always equal after a
-// build. All empty and 0 before the first build.
-struct PenSetup {
-  PenTable table;
-  float scaleX = 0.0f;
-  float scaleY = 0.0f;
-  float scaleText = 0.0f;
-
-  std::string_view MappingMode() const { return table[kMappingModeSlot]; }
-  // The slot's pen when index is 0 to 7 and the slot is not empty. Any other index, in or out
-  // of the table, finds no pen.
-  std::optional<std::string_view> PenAt(int index) const;
-};
 
 // The selected preset could not be built: it lacks fields, or its scale does not fit a float.
 class PresetError : public std::runtime_error {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/group_pair_window.h"
+#include "rules/trim_spaces.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 #include "settings/pen_table.h"
 #include "settings/presets.h"
 #include "shell/window_services.h"

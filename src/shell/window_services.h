@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 #include "text/file_paths.h"
 
 namespace plenvo {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
-#include "engine/memory_conversion.h"
+#include "support/memory_conversion.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {

@@ -19,7 +19,7 @@
 #include <cwchar>
 #include <string>
 
-#include "wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 

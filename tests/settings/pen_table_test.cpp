@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/pen_codes.h"
+#include "rules/pen_codes.h"
 
 namespace plenvo {
 namespace {

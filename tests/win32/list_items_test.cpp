@@ -1,13 +1,13 @@
 // What the directory and file lists show, from the paths they are given.
 
-#include "list_items.h"
+#include "platform/win32/list_items.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

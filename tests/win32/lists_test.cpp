@@ -1,7 +1,7 @@
 // The drive, directory and file lists over real list controls and a real directory tree.
 // They need a window system: without one (Wine with no display) the tests are skipped.
 
-#include "lists.h"
+#include "platform/win32/lists.h"
 
 #include <gtest/gtest.h>
 #include <windowsx.h>

@@ -1,7 +1,7 @@
 // The Win32 window services on real controls and the real clipboard. The tests that need a
 // window system skip themselves where there is none (Wine with no display).
 
-#include "win32_services.h"
+#include "platform/win32/win32_services.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "help_file.h"
-#include "progress_position.h"
-#include "target_window.h"
-#include "wide_text.h"
+#include "platform/win32/help_file.h"
+#include "platform/win32/progress_position.h"
+#include "platform/win32/target_window.h"
+#include "platform/win32/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

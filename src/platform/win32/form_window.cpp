@@ -1,4 +1,4 @@
-#include "form_window.h"
+#include "platform/win32/form_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "resource.h"
+#include "platform/win32/resource.h"
 #include "text/code_page.h"
 
 namespace plenvo::win32 {

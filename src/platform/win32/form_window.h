@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "lists.h"
+#include "platform/win32/lists.h"
+#include "platform/win32/win32_services.h"
 #include "shell/form.h"
-#include "win32_services.h"
 
 namespace plenvo::win32 {
 

@@ -1,9 +1,9 @@
-#include "help_file.h"
+#include "platform/win32/help_file.h"
 
 #include <shellapi.h>
 
-#include "wide_text.h"
-#include "win32_error_text.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -1,10 +1,10 @@
-#include "list_items.h"
+#include "platform/win32/list_items.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -1,11 +1,11 @@
-#include "lists.h"
+#include "platform/win32/lists.h"
 
 #include <windowsx.h>
 
 #include <utility>
 
+#include "platform/win32/win32_error_text.h"
 #include "shell/window_services.h"
-#include "win32_error_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "list_items.h"
+#include "platform/win32/list_items.h"
 
 namespace plenvo::win32 {
 

@@ -4,7 +4,7 @@
 // The common controls need windows.h first.
 #include <commctrl.h>
 
-#include "form_window.h"
+#include "platform/win32/form_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   // A drive without a medium is reported to the program, not in a system dialog.

@@ -1,7 +1,7 @@
-#include "target_window.h"
+#include "platform/win32/target_window.h"
 
+#include "platform/win32/wide_text.h"
 #include "shell/window_services.h"
-#include "wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

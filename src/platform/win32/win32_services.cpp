@@ -1,17 +1,17 @@
-#include "win32_services.h"
+#include "platform/win32/win32_services.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 #include <utility>
 
-#include "help_file.h"
+#include "platform/win32/help_file.h"
+#include "platform/win32/program_path.h"
+#include "platform/win32/progress_position.h"
+#include "platform/win32/target_window.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error_text.h"
 #include "plenvo/version.h"
-#include "program_path.h"
-#include "progress_position.h"
-#include "target_window.h"
-#include "wide_text.h"
-#include "win32_error_text.h"
 
 namespace plenvo::win32 {
 namespace {

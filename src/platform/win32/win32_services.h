@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "lists.h"
+#include "platform/win32/lists.h"
 #include "shell/window_services.h"
 #include "text/code_page.h"
 

@@ -4,16 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace plenvo {
+#include "rules/trim_spaces.h"
 
-// Spaces (U+0020 only; tabs and ideographic spaces stay) removed from both ends.
-inline std::string_view TrimSpaces(std::string_view text) noexcept {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  while (first != last && *first == ' ') ++first;
-  while (last != first && last[-1] == ' ') --last;
-  return std::string_view(first, static_cast<std::size_t>(last - first));
-}
+namespace plenvo {
 
 // The last three lines read from the drawing, each trimmed of spaces; slot 2 is the newest.
 // Slots 1 and 2 hold a group code and its value when the parity rule says so.

@@ -1,7 +1,7 @@
 // Every golden conversion again, read in chunks small enough that lines, CR LF pairs and the
 // window's three lines straddle buffer boundaries everywhere.
 
-#include "engine/memory_conversion.h"
+#include "support/memory_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/group_pair_window.h"
+#include "rules/group_pair_window.h"
 
 namespace plenvo {
 

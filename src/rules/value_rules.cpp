@@ -1,4 +1,4 @@
-#include "engine/value_rules.h"
+#include "rules/value_rules.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

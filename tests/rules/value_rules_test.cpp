@@ -1,4 +1,4 @@
-#include "engine/value_rules.h"
+#include "rules/value_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/group_pair_window.h"
+#include "rules/group_pair_window.h"
 
 namespace plenvo {
 namespace {

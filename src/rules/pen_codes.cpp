@@ -1,4 +1,4 @@
-#include "engine/pen_codes.h"
+#include "rules/pen_codes.h"
 
 #include <array>
 

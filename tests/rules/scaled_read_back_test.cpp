@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/value_rules.h"
+#include "rules/value_rules.h"
 
 namespace plenvo {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 
 #include <exception>
 
-#include "engine/entity_recognizer.h"
-#include "engine/record_writer.h"
+#include "classic/entity_recognizer.h"
+#include "records/record_writer.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
 #include "text/text_file_error.h"

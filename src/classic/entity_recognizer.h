@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/group_pair_window.h"
-#include "engine/record_writer.h"
+#include "rules/group_pair_window.h"
+#include "records/record_writer.h"
 
 namespace plenvo {
 

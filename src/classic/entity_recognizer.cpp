@@ -1,12 +1,12 @@
-#include "engine/entity_recognizer.h"
+#include "classic/entity_recognizer.h"
 
 #include <climits>
 #include <cmath>
 
-#include "engine/linetype_pens.h"
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
-#include "settings/pen_table.h"
+#include "rules/linetype_pens.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
+#include "rules/pen_setup.h"
 #include "text/line_reader.h"
 
 namespace plenvo {

@@ -1,4 +1,4 @@
-#include "engine/memory_conversion.h"
+#include "support/memory_conversion.h"
 
 #include "text/line_reader.h"
 #include "text/record_file.h"

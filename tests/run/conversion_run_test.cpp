@@ -1,7 +1,7 @@
 // The run's frame: the order in which it uses the window's services, its two failure paths and
 // the record file's lifecycle, with a recording environment in place of the window.
 
-#include "engine/conversion_run.h"
+#include "run/conversion_run.h"
 
 #include <gtest/gtest.h>
 

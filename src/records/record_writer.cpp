@@ -1,10 +1,10 @@
-#include "engine/record_writer.h"
+#include "records/record_writer.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
 #include "text/record_file.h"
 
 namespace plenvo {

@@ -1,4 +1,4 @@
-#include "engine/linetype_pens.h"
+#include "rules/linetype_pens.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/record_writer.h"
+#include "records/record_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/pen_codes.h"
-#include "engine/value_rules.h"
+#include "rules/pen_codes.h"
+#include "rules/value_rules.h"
 #include "text/record_file.h"
 #include "text/text_file_error.h"
 

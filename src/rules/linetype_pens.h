@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/pen_codes.h"
+#include "rules/pen_codes.h"
 
 namespace plenvo {
 

@@ -1,4 +1,4 @@
-#include "engine/entity_recognizer.h"
+#include "classic/entity_recognizer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pen_codes.h"
-#include "engine/record_writer.h"
+#include "rules/pen_codes.h"
+#include "records/record_writer.h"
 #include "settings/pen_table.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
