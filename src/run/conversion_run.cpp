@@ -1,6 +1,8 @@
 #include "run/conversion_run.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "classic/entity_recognizer.h"
 #include "records/record_writer.h"
@@ -18,7 +20,18 @@ constexpr const char* kConvertErr = "ConvertErr";
 struct RunFailure {
   FailureSubject subject;
   std::string reason;
+  std::string explanation = {};
 };
+
+// The path as the user reads it, UTF-8.
+std::string PathText(const PathString& path) {
+  const std::u8string text = std::filesystem::path(path).u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string CannotWriteRecordFile(const PathString& path) {
+  return "一時ファイルを書き込めません: " + PathText(path);
+}
 
 // Passes records on, counts them and words a failed write for the user.
 class RecordCounter final : public RecordSink {
@@ -58,6 +71,7 @@ class Run {
 
  private:
   void SetUp();
+  void OpenRecordFile();
   void Loop();
   void EndOfInput();
   void ReleaseFiles();
@@ -102,12 +116,7 @@ void Run::SetUp() {
     throw RunFailure{FailureSubject::Drawing, std::string("cannot read the file: ") + error.what()};
   }
 
-  recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
-  try {
-    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
-  } catch (const std::exception& error) {
-    throw RunFailure{FailureSubject::RecordFile, error.what()};
-  }
+  OpenRecordFile();
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
 
@@ -121,6 +130,32 @@ void Run::SetUp() {
   environment_.SetProgressMin(0.0f);
   environment_.SetProgressMax(static_cast<float>(lineTotal_));
   cursor_.lineCounter = 0;
+}
+
+void Run::OpenRecordFile() {
+  recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
+  std::string reason;
+  try {
+    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+    return;
+  } catch (const std::exception& error) {
+    reason = error.what();
+  }
+  // The program's folder is read-only (Program Files, a share, a protected folder): the
+  // user's own folder takes the file.
+  const PathString spare = environment_.SpareRecordDirectory();
+  if (!spare.empty()) {
+    recordFilePath_ = JoinDirectoryAndName(spare, RecordFileName());
+    std::error_code ignored;  // a folder that cannot be made fails the open below
+    std::filesystem::create_directories(spare, ignored);
+    try {
+      recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+      return;
+    } catch (const std::exception& error) {
+      reason = error.what();
+    }
+  }
+  throw RunFailure{FailureSubject::RecordFile, reason, CannotWriteRecordFile(recordFilePath_)};
 }
 
 void Run::Loop() {
@@ -171,6 +206,10 @@ ConvertOutcome Run::Execute() {
       outcome.succeeded = true;
     } catch (const RunFailure&) {
       throw;
+    } catch (const ExplainedFailure& error) {
+      throw RunFailure{
+          stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing,
+          error.what(), error.explanation()};
     } catch (const TextFileError& error) {
       // A failed read of the drawing in the loop, or of the records in the hand-off.
       if (stage_ == FailureStage::HandOff)
@@ -186,6 +225,7 @@ ConvertOutcome Run::Execute() {
     outcome.stage = stage_;
     outcome.subject = failure.subject;
     outcome.reason = failure.reason;
+    outcome.explanation = failure.explanation;
     if (stage_ == FailureStage::Loop) outcome.line = std::int64_t{cursor_.lineCounter} + 1;
   }
 
@@ -195,10 +235,20 @@ ConvertOutcome Run::Execute() {
 
   // Both files are released before the message: the next run opens the record file again.
   ReleaseFiles();
-  environment_.SetMousePointer(MousePointer::Default);
-  environment_.ClearClipboard();
   cursor_.window.Clear();
-  environment_.ShowMessage(kConvertErr);
+  // The clean-up's own failures (a clipboard still held, say) must not hide why the run
+  // stopped: the message below is what the user needs.
+  try {
+    environment_.SetMousePointer(MousePointer::Default);
+  } catch (const std::exception&) {
+  }
+  try {
+    environment_.ClearClipboard();
+  } catch (const std::exception&) {
+  }
+  std::string message = kConvertErr;
+  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
+  environment_.ShowMessage(message);
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "settings/pen_table.h"
@@ -12,6 +13,19 @@ namespace plenvo {
 
 class LineReader;
 class RecordSink;
+
+// A failure the user can act on, thrown by an operation of the environment or by the run: its
+// explanation becomes the second line of the run's message, under "ConvertErr". what() is the
+// technical reason, as for any other failure.
+class ExplainedFailure : public std::runtime_error {
+ public:
+  ExplainedFailure(const std::string& reason, std::string explanation)
+      : std::runtime_error(reason), explanation_(std::move(explanation)) {}
+  const std::string& explanation() const noexcept { return explanation_; }
+
+ private:
+  std::string explanation_;
+};
 
 // The window system's standard pointers the run shows.
 enum class MousePointer { Default = 0, Hourglass = 11, ArrowQuestion = 14 };
@@ -35,6 +49,9 @@ class RunEnvironment {
   virtual std::unique_ptr<LineReader> OpenDrawing(const PathString& path) = 0;
   // The directory of the program, where the record file lives.
   virtual PathString ProgramDirectory() = 0;
+  // Where the record file goes when it cannot be created in the program's directory (a folder
+  // of the user's own, created by the run when needed); empty: nowhere else.
+  virtual PathString SpareRecordDirectory() { return {}; }
   // Creates or empties the record file (throws TextFileError).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
   // The finished, closed record file goes to its destination; empties currentPath.
@@ -79,6 +96,8 @@ struct ConvertOutcome {
   FailureStage stage = FailureStage::None;
   FailureSubject subject = FailureSubject::Drawing;
   std::string reason;
+  // What the user can do about it, shown under "ConvertErr"; empty for most failures.
+  std::string explanation;
   std::int64_t line = 0;  // 1-based drawing line a loop failure happened on
   std::int64_t records = 0;
   std::int64_t passedOverNames = 0;  // see EntityRecognizer::passedOverNames
@@ -88,8 +107,13 @@ struct ConvertOutcome {
 PathString RecordFileName();
 
 // One complete conversion: set-up (pen table, paths, counting pass, record file), the loop
-// over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown, the
-// clipboard cleared and the files released; the outcome says where and why.
+// over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown (with
+// the explanation as a second line where there is one), the clipboard cleared (as far as it can
+// be: a clipboard that stays held does not replace the message) and the files released; the
+// outcome says where and why.
+//
+// The record file is created in the program's directory, or else in the spare record
+// directory; where neither can be written, the explanation names the file.
 ConvertOutcome ConvertFile(const ConvertRequest& request, RunMembers& members,
                            RunEnvironment& environment);
 

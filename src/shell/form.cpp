@@ -73,6 +73,7 @@ class Form1::RunServices final : public RunEnvironment {
     return std::make_unique<LineReader>(OpenFileBytes(path));
   }
   PathString ProgramDirectory() override { return services_.ProgramDirectory(); }
+  PathString SpareRecordDirectory() override { return services_.UserDataDirectory(); }
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
     return RecordFileWriter::Create(path);
   }

@@ -17,10 +17,12 @@ class WindowServiceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Another program holds the clipboard open and did not let go within the wait.
-class ClipboardBusyError : public WindowServiceError {
+// Another program holds the clipboard open and did not let go within the wait. A run that
+// meets it says so under "ConvertErr".
+class ClipboardBusyError : public ExplainedFailure {
  public:
-  using WindowServiceError::WindowServiceError;
+  explicit ClipboardBusyError(const std::string& reason)
+      : ExplainedFailure(reason, "クリップボードを他のプログラムが使用中です。") {}
 };
 
 struct ApplicationVersion {
@@ -33,8 +35,8 @@ struct ApplicationVersion {
 inline constexpr int kOptionCount = 4;
 
 // Everything the window object needs from the window system. Texts are UTF-8 unless a
-// function says otherwise. Any operation may throw (WindowServiceError, or TextFileError for a
-// file); the caller decides what a failure means.
+// function says otherwise. Any operation may throw (WindowServiceError, ClipboardBusyError, or
+// TextFileError for a file); the caller decides what a failure means.
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
@@ -66,6 +68,9 @@ class WindowServices {
 
   // The directory of the executable, without a trailing separator except at a drive root.
   virtual PathString ProgramDirectory() = 0;
+  // The folder for the program's files of this user (%LOCALAPPDATA%\Plenvo on Windows); it
+  // need not exist yet. Empty when there is none.
+  virtual PathString UserDataDirectory() = 0;
   virtual ApplicationVersion Version() = 0;
   // Whether another instance of the program is already running.
   virtual bool PreviousInstance() = 0;

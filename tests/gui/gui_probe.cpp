@@ -22,6 +22,7 @@
 //   gui_probe arrow CLASS TITLE ID up|down  rectangle of an arrow button of the control's
 //                                           vertical scroll bar (exit 1: no scroll bar shown)
 //   gui_probe progress CLASS TITLE ID       "POSITION LOW HIGH"
+//   gui_probe itemheight CLASS TITLE ID     height of a list box's lines in pixels
 //   gui_probe layout CLASS TITLE            "client WIDTH HEIGHT", then one line per child in
 //                                           Z order: "ID CLASS LEFT TOP WIDTH HEIGHT 0xSTYLE"
 //                                           relative to the client area
@@ -385,6 +386,10 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"items") return Items(control);
+    if (command == L"itemheight") {
+      Print(std::to_string(Send(control, LB_GETITEMHEIGHT, 0, 0)) + "\n");
+      return 0;
+    }
     if (command == L"selected") return Selected(control);
     if (command == L"progress") {
       // No PBRANGE pointer: it would not cross into the other process.

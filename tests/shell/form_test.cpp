@@ -25,6 +25,7 @@ using testing::RecordingServices;
 using testing::Text;
 using Calls = std::vector<std::string>;
 
+const std::string kBusy = "クリップボードを他のプログラムが使用中です。";
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
 
@@ -244,6 +245,12 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
        [](RecordingServices& s) { s.putFails = true; },
        {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
        true},
+      // Taken after the run's first clearing: the clean-up's clearing fails as well, and the
+      // message still says why the run stopped.
+      {"clipboard taken by another program during the run",
+       [](RecordingServices& s) { s.clipboardFreeFor = 1; },
+       {"clear clipboard", "pointer 0", "clear clipboard", "message ConvertErr\r\n" + kBusy},
+       true},
       {"record file cannot be deleted",
        [](RecordingServices& s) {
          // Gone by the time it is deleted, so the deletion fails.
@@ -256,6 +263,7 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
     SCOPED_TRACE(row.name);
     services_.putFails = false;
     services_.afterPut = nullptr;
+    services_.clipboardFreeFor.reset();
     row.arrange(services_);
     services_.calls.clear();
     DoubleClick("a.dxf");
@@ -263,7 +271,9 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
     EXPECT_EQ(Calls(services_.calls.end() - static_cast<std::ptrdiff_t>(row.tail.size()),
                     services_.calls.end()),
               row.tail);
-    EXPECT_FALSE(services_.clipboard.has_value());
+    if (!services_.clipboardFreeFor) {
+      EXPECT_FALSE(services_.clipboard.has_value());
+    }
     EXPECT_EQ(Text(form_.currentPath()), Text(Under("DRAWINGS", "A.DXF")));
     EXPECT_EQ(RecordFileExists(), row.recordFileKept);
     if (row.recordFileKept) {
@@ -318,12 +328,65 @@ TEST_F(FormConversion, LoopFailureKeepsTheRecordsWrittenBefore) {
   EXPECT_EQ(form_.currentPath(), Under("DRAWINGS", "BAD.DXF"));
 }
 
+TEST_F(FormConversion, CleanUpThatCannotClearTheClipboardKeepsTheRunsMessage) {
+  const struct {
+    const char* name;
+    bool clearFails;
+    std::optional<int> clipboardFreeFor;
+    std::string message;
+  } cases[] = {
+      {"clearing fails", true, std::nullopt, "message ConvertErr"},
+      {"held by another program throughout", false, 0, "message ConvertErr\r\n" + kBusy},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    services_.clearFails = row.clearFails;
+    services_.clipboardFreeFor = row.clipboardFreeFor;
+    services_.calls.clear();
+    DoubleClick("a.dxf");
+    const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard", row.message};
+    EXPECT_EQ(services_.calls, expected);
+    EXPECT_FALSE(RecordFileExists()) << "the run stopped before the record file";
+  }
+}
+
 TEST_F(FormConversion, FailureThatEscapesTheRunShowsTheHandlersLabel) {
-  services_.clearFails = true;
+  services_.selectionFails = true;
   DoubleClick("a.dxf");
-  const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard",
-                          "message File1_DblClick_Err"};
-  EXPECT_EQ(services_.calls, expected);
+  EXPECT_EQ(services_.calls, Calls{"message File1_DblClick_Err"});
+}
+
+TEST_F(FormConversion, ReadOnlyProgramFolderSendsTheRecordFileToTheUsersFolder) {
+  // The program's folder cannot take a file: a folder stands where the record file would.
+  fs::create_directories(fs::path("PROG") / "TmpFile.qvd");
+  const fs::path local = fs::path("LOCAL") / "Plenvo";
+  services_.userDataDirectory = local.native();
+  WriteFile("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n");
+
+  DoubleClick("a.dxf");
+  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  EXPECT_EQ(services_.clipboard, kTwoRecordsText);
+  EXPECT_TRUE(fs::is_directory(local)) << "made on demand";
+  EXPECT_FALSE(fs::exists(local / "TmpFile.qvd")) << "deleted after the hand-off";
+
+  DoubleClick("bad.dxf");
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  EXPECT_EQ(ReadFileBytes(local / "TmpFile.qvd"), kTwoRecordsText) << "kept for the user";
+
+  // Neither place can take it: the second line names the file last tried.
+  fs::remove_all("LOCAL");
+  WriteFile("LOCAL", "a file where the folder would be");
+  services_.calls.clear();
+  DoubleClick("a.dxf");
+  const std::string named = "message ConvertErr\r\n一時ファイルを書き込めません: " +
+                            Text((local / "TmpFile.qvd").native());
+  EXPECT_EQ(services_.calls.back(), named);
+
+  // Without a folder of the user's, the program's folder is named.
+  services_.userDataDirectory.clear();
+  DoubleClick("a.dxf");
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr\r\n一時ファイルを書き込めません: " +
+                                        Text(Under("PROG", "TmpFile.qvd")));
 }
 
 TEST_F(FormConversion, DroppedDxfFileMovesTheListsAndConvertsAsADoubleClickWould) {

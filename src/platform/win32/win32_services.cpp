@@ -1,6 +1,8 @@
 #include "platform/win32/win32_services.h"
 
 #include <commctrl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <utility>
@@ -200,6 +202,16 @@ PathString Win32Services::ProgramDirectory() {
     throw WindowServiceError("cannot find the program: " + Win32ErrorText(GetLastError()));
   }
   return folder;
+}
+
+PathString Win32Services::UserDataDirectory() {
+  PWSTR folder = nullptr;
+  PathString directory;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+    directory = JoinDirectoryAndName(PathString(folder), PathString(L"Plenvo"));
+  }
+  CoTaskMemFree(folder);
+  return directory;
 }
 
 ApplicationVersion Win32Services::Version() {
