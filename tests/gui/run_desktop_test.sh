@@ -192,7 +192,8 @@ cp "$repo/examples/sample.dxf" "$drawings/$good_name"
 cp "$data/broken.dxf" "$drawings/$bad_name"
 printf 'not a drawing\r\n' >"$drawings/メモ.txt"
 # The record file's second place, and where the help page "opens": a stand-in browser, the
-# target helper, whose window title is the page it was asked to show.
+# target helper, whose window title is the page it was asked to show. (Wine looks file types
+# up in the machine's classes only.)
 local_app_data="$(timeout 60 wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')"
 [[ "$local_app_data" == ?:\\* ]] || fail "no %LOCALAPPDATA% in the Wine prefix: \"$local_app_data\""
 local_plenvo="$(winepath -u "$local_app_data")/Plenvo"
@@ -202,9 +203,9 @@ else
   record_file="$prog/TmpFile.qvd"
 fi
 browser="$(winepath -w "$bin/qv_target.exe")"
-timeout 60 wine reg add 'HKCU\Software\Classes\.html' /ve /d PlenvoTestPage /f \
+timeout 60 wine reg add 'HKLM\Software\Classes\.html' /ve /d PlenvoTestPage /f \
   >>"$work/wineboot.log" 2>&1 || fail "could not register the stand-in browser"
-timeout 60 wine reg add 'HKCU\Software\Classes\PlenvoTestPage\shell\open\command' /ve \
+timeout 60 wine reg add 'HKLM\Software\Classes\PlenvoTestPage\shell\open\command' /ve \
   /d "\"$browser\" C:\\PlenvoTest\\browser.log \"%1\" 16 300 300 100" /f \
   >>"$work/wineboot.log" 2>&1 || fail "could not register the stand-in browser"
 # A drive the system lists but cannot read, as a drive without a medium looks: its letter is
@@ -514,6 +515,9 @@ shot tooltip
 page='C:\Plenvo\plenvo.html'
 browser_shown() { window_shown PlenvoTestTarget "$page"; }
 close_browser() {
+  sleep 1
+  [ "$(probe count PlenvoTestTarget "$page")" = 1 ] ||
+    fail "the help page opened $(probe count PlenvoTestTarget "$page") times"
   probe close PlenvoTestTarget "$page" || fail "could not close the browser"
   wait_for "the browser to close" 20 window_gone PlenvoTestTarget "$page"
 }
@@ -908,40 +912,57 @@ probe close "${form[@]}" || fail "could not ask the window to close"
 wait_for "plenvo.exe to end after its window closed" 20 process_gone "$plenvo_pid"
 pass "closing the window ends plenvo.exe"
 
-# --- Started from a share's root -----------------------------------------------------------------
+# --- Started from a share ------------------------------------------------------------------------
 
 # \\plenvo-srv\tools is a share (Wine maps dosdevices/unc/SERVER/SHARE): no drive letter. The
-# program, its settings and a drawing lie in the share's root; the lists open there, and the
-# drawing converts, its record file beside the program.
+# program and its settings lie in the share's root, with a drawing; another drawing lies in a
+# folder of the share. (Wine cannot start a program in a share as its working directory, so the
+# lists reach the share through a dropped drawing.)
 share="$work/share"
 share_name="共有表.dxf"
-mkdir -p "$share" "$WINEPREFIX/dosdevices/unc/plenvo-srv"
+mkdir -p "$share/$folder_name" "$WINEPREFIX/dosdevices/unc/plenvo-srv"
 cp "$prog/plenvo.exe" "$prog/plenvo.ini" "$share/"
 cp "$repo/examples/sample.dxf" "$share/$share_name"
+cp "$repo/examples/sample.dxf" "$share/$folder_name/$good_name"
 ln -s "$share" "$WINEPREFIX/dosdevices/unc/plenvo-srv/tools"
-(exec wine start /wait /d '\\plenvo-srv\tools' '\\plenvo-srv\tools\plenvo.exe') \
-  >"$work/plenvo-share-stdout.log" 2>&1 &
+(cd "$drive_c" && exec wine '\\plenvo-srv\tools\plenvo.exe') >"$work/plenvo-share-stdout.log" 2>&1 &
 share_pid=$!
 pids+=("$share_pid")
 wait_for "the window started from \\\\plenvo-srv\\tools" 60 window_shown "${form[@]}"
-wait_for "the file list in the share's root" 20 has_item $IDC_FILE1 "$share_name"
+[ "$(probe enabled "${form[@]}" $IDC_OPTION1)" = 1 ] ||
+  fail "started from the share, plenvo.ini beside the program was not read"
+pass "started from \\\\plenvo-srv\\tools, the settings beside the program are read"
+
+# converted_on_share WHAT: the completion message and the OrCAD records; then OK.
+converted_on_share() {
+  wait_for "the message box ($1)" 60 window_shown "${box[@]}"
+  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+  cmp -s "$work/message.txt" "$work/message.expected" ||
+    fail "$1: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+  clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+  LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
+    fail "$1 gave other records: $(cat "$work/cmp.log")"
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  [ ! -e "$share/TmpFile.qvd" ] || fail "TmpFile.qvd remains in the share after $1"
+}
+probe drop "${form[@]}" "\\\\plenvo-srv\\tools\\$folder_name\\$good_name" ||
+  fail "could not drop the share's drawing"
+converted_on_share "the dropped drawing on the share"
+share_root='\\plenvo-srv\tools\'
 items_of $IDC_DIR1 >"$work/dir-share.txt"
-log "directory list on the share: $(tr '\n' '|' <"$work/dir-share.txt")"
-[[ "$(head -n1 "$work/dir-share.txt")" == '\\plenvo-srv\tools'* ]] ||
+[ "$(head -n1 "$work/dir-share.txt")" = "$share_root" ] ||
   fail "the directory list does not start at the share's root: $(tr '\n' '|' <"$work/dir-share.txt")"
-pass "started from \\\\plenvo-srv\\tools, the lists show the share's root and $share_name"
+pass "a drawing on the share converts; the lists show the share, its root as $share_root"
+
+# The share's root, as the directory list shows it, with its backslash: its drawing converts.
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$share_root")" || fail "no item $share_root"
+click_center "$rect" 2
+wait_for "the file list in the share's root" 20 has_item $IDC_FILE1 "$share_name"
 shot share-root
 convert_by_double_click "$share_name"
-probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-cmp -s "$work/message.txt" "$work/message.expected" ||
-  fail "converting in the share's root: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
-  fail "the share's drawing gave other records: $(cat "$work/cmp.log")"
-[ ! -e "$share/TmpFile.qvd" ] || fail "TmpFile.qvd remains in the share"
-pass "$share_name in the share's root converts (OrCAD records on the clipboard)"
-click_center "$(probe rect "${box[@]}" $IDOK)" 1
-wait_for "the message box to close" 20 window_gone "${box[@]}"
+converted_on_share "$share_name in the share's root"
+pass "$share_name in the share's root $share_root converts (OrCAD records on the clipboard)"
 probe close "${form[@]}" || fail "could not ask the window to close"
 wait_for "plenvo.exe to end" 20 process_gone "$share_pid"
 

@@ -244,12 +244,6 @@ int FormWindow::Run() {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return 1;
-    // F1 anywhere in the window opens the help, as the help button does.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && window_ != nullptr &&
-        (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
-      ShowHelp();
-      continue;
-    }
     // Tab, the arrow keys in the option group and the other dialog keys.
     if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
     TranslateMessage(&message);
@@ -454,6 +448,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SizeFrame(reinterpret_cast<const RECT*>(lParam));
       LayOut();
       return 0;
+    // F1: the system sends WM_HELP to the control with the focus, which passes it up here.
     case WM_HELP: ShowHelp(); return TRUE;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_MEASUREITEM: {

@@ -15,6 +15,9 @@ std::wstring ProgramFilePath() {
     // A full buffer means the path was cut: try again with more room.
     if (length < buffer.size()) {
       buffer.resize(length);
+      // A program started from a share is \\server\share\...; Wine reports it without the
+      // leading backslashes as UNC\server\share\..., which would read as a relative path.
+      if (buffer.rfind(L"UNC\\", 0) == 0) buffer.replace(0, 3, L"\\");
       return buffer;
     }
     buffer.resize(buffer.size() * 2);
