@@ -1,12 +1,12 @@
 // The settings reader on any bytes, valid CP932 or not: it never fails, its presets and tooltips
-// agree, and every preset either builds a sound pen table or is refused with PresetError.
+// agree, and every preset either builds a sound pen table or is refused with Failure.
 
 #include <string>
 #include <string_view>
 
-#include "rules/trim_spaces.h"
-#include "rules/pen_codes.h"
 #include "fuzz_input.h"
+#include "rules/pen_codes.h"
+#include "rules/trim_spaces.h"
 #include "settings/pen_table.h"
 #include "settings/presets.h"
 #include "text/line_reader.h"
@@ -19,7 +19,11 @@ bool IsUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = c < 0x80           ? 1
+                         : (c >> 5) == 0x6  ? 2
+                         : (c >> 4) == 0xE  ? 3
+                         : (c >> 3) == 0x1E ? 4
+                                            : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -72,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       PLENVO_FUZZ_CHECK(pens.MappingMode().empty() || pens.MappingMode() == kMappingColor ||
                         pens.MappingMode() == kMappingLayer);
       for (std::size_t slot = 9; slot < 16; ++slot) PLENVO_FUZZ_CHECK(pens.table[slot].empty());
-    } catch (const PresetError&) {
+    } catch (const Failure&) {
       // Refused: too few fields or a scale beyond single precision.
     }
   }

@@ -3,17 +3,19 @@
 #include <climits>
 #include <cmath>
 
+#include "rules/group_values.h"
 #include "rules/linetype_pens.h"
 #include "rules/pen_codes.h"
-#include "rules/value_rules.h"
 #include "rules/pen_setup.h"
-#include "text/line_reader.h"
+#include "rules/value_rules.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
 
 constexpr int kNoCode = INT_MIN;
-constexpr std::size_t kShownValueLength = 40;
+// A pen-table slot that never holds a pen (slots 9 to 15 are always empty).
+constexpr std::int16_t kNoPenSlot = 9;
 
 // A group code read from slot 1: LeadingNumber, so 10, 010 and 10.0 are all code 10. A code
 // that is not a whole number of sensible size matches no row.
@@ -29,24 +31,6 @@ int CodeOf(std::string_view text) {
   const double code = LeadingNumber(text);
   if (code >= -1.0e6 && code <= 1.0e6 && code == std::floor(code)) return static_cast<int>(code);
   return kNoCode;
-}
-
-// A value as it may appear in a message: control bytes escaped, long values cut.
-std::string Shown(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (std::size_t i = 0; i < value.size() && i < kShownValueLength; ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += value[i];
-    }
-  }
-  if (value.size() > kShownValueLength) shown += "...";
-  return shown;
 }
 
 std::int16_t Mod16(std::int32_t n) { return static_cast<std::int16_t>(n % 16); }
@@ -77,60 +61,34 @@ std::int16_t VerticalBits(std::string_view value) {
 
 }  // namespace
 
-void DrawingCursor::AdvanceWindow() {
-  if (input->AtEnd()) {
-    throw ConvertFailure("the file ends right after group " + Shown(window.Slot(1)) + "'s value");
-  }
-  if (borrowLines) {
-    window.ShiftBorrowed(input->ReadLine());
-  } else {
-    window.Shift(input->ReadLine());
-  }
-  if (lineCounter == INT32_MAX) throw ConvertFailure("the file has more than 2147483647 lines");
-  ++lineCounter;
-}
-
 EntityRecognizer::EntityRecognizer(const PenSetup& pens, RecordWriter& writer,
                                    ProgressHook progress)
     : pens_(pens), writer_(writer), progress_(std::move(progress)) {}
 
-std::int32_t EntityRecognizer::Scaled(const DrawingCursor& cursor, float scale,
-                                      bool floored) const {
-  const std::string_view value = cursor.window.Slot(2);
-  try {
-    return floored ? ScaledFloor(value, scale) : ScaledRound(value, scale);
-  } catch (const ValueRuleError& error) {
-    const std::string group(cursor.window.Slot(1));
-    if (error.fault() == ValueFault::NotANumber) {
-      throw ConvertFailure("value \"" + Shown(value) + "\" of group " + group + " is not a number");
-    }
-    throw ConvertFailure("value " + Shown(value) + " of group " + group +
-                         " does not fit in 32 bits after scaling");
-  }
+std::int32_t EntityRecognizer::Floored(const DrawingCursor& cursor, float scale) const {
+  return GroupScaledFloor(cursor.window().Slot(1), cursor.window().Slot(2), scale);
+}
+
+std::int32_t EntityRecognizer::RoundedScaled(const DrawingCursor& cursor, float scale) const {
+  return GroupScaledRound(cursor.window().Slot(1), cursor.window().Slot(2), scale);
 }
 
 std::int32_t EntityRecognizer::Rounded(const DrawingCursor& cursor) const {
-  const std::string_view value = cursor.window.Slot(2);
-  try {
-    return RoundHalfEven(LeadingNumber(value));
-  } catch (const ValueRuleError&) {
-    throw ConvertFailure("value " + Shown(value) + " of group " +
-                         std::string(cursor.window.Slot(1)) + " does not fit in 32 bits");
-  }
+  return GroupRounded(cursor.window().Slot(1), cursor.window().Slot(2));
 }
 
-void EntityRecognizer::Written(const DrawingCursor& cursor) {
-  if (progress_) progress_(static_cast<float>(cursor.lineCounter));
+void EntityRecognizer::ReportProgress(const DrawingCursor& cursor) {
+  if (progress_) progress_(static_cast<float>(cursor.line()));
 }
 
-void EntityRecognizer::RecognizeStep(DrawingCursor& cursor, int stepParity) {
+void EntityRecognizer::RecognizeStep(DrawingCursor& cursor) {
   if (state_ == RecognizerState::Idle) {
     StepIdle(cursor);
     return;
   }
   // Slot 1 holds a value, not a group code: only the start rows could hold, and they need Idle.
-  if (stepParity == codeParity_) return;
-  const int code = CodeOf(cursor.window.Slot(1));
+  if (cursor.line() % 2 == codeParity_) return;
+  const int code = CodeOf(cursor.window().Slot(1));
   switch (state_) {
     case RecognizerState::LayerEntry: StepLayerEntry(cursor, code); break;
     case RecognizerState::TextEntity: StepText(cursor, code); break;
@@ -142,7 +100,7 @@ void EntityRecognizer::RecognizeStep(DrawingCursor& cursor, int stepParity) {
 }
 
 void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
-  const GroupPairWindow& window = cursor.window;
+  const GroupPairWindow& window = cursor.window();
   const std::string_view name = window.Slot(1);
   if (name.size() < 3 || name.size() > 6) return;  // shorter or longer than every word
   RecognizerState next;
@@ -166,7 +124,7 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
     return;
   }
   state_ = next;
-  codeParity_ = static_cast<std::int16_t>(cursor.lineCounter % 2);
+  codeParity_ = static_cast<std::int16_t>(cursor.line() % 2);
   switch (next) {
     case RecognizerState::TextEntity:
       rotationBits_ = 0;
@@ -183,21 +141,21 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
   }
 }
 
-bool EntityRecognizer::StepCoordinate(DrawingCursor& cursor, int code) {
+void EntityRecognizer::StepCoordinate(DrawingCursor& cursor, int code) {
   switch (code) {
-    case 10: x1_ = Scaled(cursor, pens_.scaleX, true); break;
-    case 20: y1_ = Scaled(cursor, pens_.scaleY, true); break;
+    case 10: x1_ = Floored(cursor, pens_.scaleX); break;
+    case 20: y1_ = Floored(cursor, pens_.scaleY); break;
     // The alignment point of a TEXT replaces its insertion point once group 71 was seen.
-    case 11: (alignPointFlag_ ? x1_ : x2_) = Scaled(cursor, pens_.scaleX, true); break;
-    case 21: (alignPointFlag_ ? y1_ : y2_) = Scaled(cursor, pens_.scaleY, true); break;
-    default: return false;
+    case 11: (alignPointFlag_ ? x1_ : x2_) = Floored(cursor, pens_.scaleX); break;
+    case 21: (alignPointFlag_ ? y1_ : y2_) = Floored(cursor, pens_.scaleY); break;
+    default: return;
   }
-  cursor.AdvanceWindow();
-  return true;
+  cursor.Advance();
 }
 
 void EntityRecognizer::AppendLayerName(std::string_view name) {
-  if (layerCount_ == INT16_MAX) throw ConvertFailure("the drawing has more than 32767 layers");
+  if (layerCount_ == INT16_MAX)
+    throw Failure(FailureSubject::Drawing, "the drawing has more than 32767 layers");
   layerNames_.emplace_back(name);
   firstLayerPosition_.try_emplace(layerNames_.back(), layerCount_);  // duplicates: first wins
   ++layerCount_;
@@ -211,7 +169,7 @@ void EntityRecognizer::SetLayerPen(int position, std::string_view pen) {
 }
 
 void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
-  const std::string_view value = cursor.window.Slot(2);
+  const std::string_view value = cursor.window().Slot(2);
   switch (code) {
     case 2: AppendLayerName(value); return;
     case 6: {
@@ -222,7 +180,7 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
         layerPens_[static_cast<std::size_t>(layerCount_ - 1)] =
             PenCode(style ? *style : PenStyle::Solid);
       }
-      cursor.AdvanceWindow();
+      cursor.Advance();
       return;
     }
     case 62: {
@@ -230,7 +188,7 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
       const double colour = LeadingNumber(value);
       if (colour >= 0 && colour < 8) {
         colorIndex_ = Mod16(RoundHalfEven(colour));
-        cursor.AdvanceWindow();
+        cursor.Advance();
       } else {
         colorIndex_ = 0;
       }
@@ -245,7 +203,7 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
         SetLayerPen(ordinal, *pen);
       }
       state_ = RecognizerState::Idle;
-      colorIndex_ = 9;  // slot 9 is always empty: no colour pen until a LINE names one
+      colorIndex_ = kNoPenSlot;  // no colour pen until a LINE names one
       return;
     }
     default: StepCoordinate(cursor, code); return;
@@ -253,9 +211,9 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
 }
 
 void EntityRecognizer::StepText(DrawingCursor& cursor, int code) {
-  const std::string_view value = cursor.window.Slot(2);
+  const std::string_view value = cursor.window().Slot(2);
   switch (code) {
-    case 40: textHeight_ = Scaled(cursor, pens_.scaleText, true); break;
+    case 40: textHeight_ = Floored(cursor, pens_.scaleText); break;
     case 1:
       textHead_.assign("Text \"");
       textHead_.append(value);
@@ -271,15 +229,15 @@ void EntityRecognizer::StepText(DrawingCursor& cursor, int code) {
       writer_.WriteTextRecord(
           textHead_, x1_, y1_, textHeight_,
           static_cast<std::int16_t>(rotationBits_ | horizontalBits_ | verticalBits_));
-      Written(cursor);
+      ReportProgress(cursor);
       return;
     default: StepCoordinate(cursor, code); return;
   }
-  cursor.AdvanceWindow();
+  cursor.Advance();
 }
 
 void EntityRecognizer::StepLine(DrawingCursor& cursor, int code) {
-  const std::string_view value = cursor.window.Slot(2);
+  const std::string_view value = cursor.window().Slot(2);
   switch (code) {
     case 8: {
       const auto found = firstLayerPosition_.find(value);
@@ -309,44 +267,40 @@ void EntityRecognizer::StepLine(DrawingCursor& cursor, int code) {
       }
       writer_.WriteLineRecord(x1_, y1_, x2_, y2_, linePen_);
       state_ = RecognizerState::Idle;
-      Written(cursor);
+      ReportProgress(cursor);
       return;
     default: StepCoordinate(cursor, code); return;
   }
-  cursor.AdvanceWindow();
+  cursor.Advance();
 }
 
 void EntityRecognizer::StepArc(DrawingCursor& cursor, int code) {
   switch (code) {
-    case 40: radius_ = Scaled(cursor, pens_.scaleY, false); break;
+    case 40: radius_ = RoundedScaled(cursor, pens_.scaleY); break;
     case 50: startAngle_ = Rounded(cursor) % 360; break;
     case 51: endAngle_ = Rounded(cursor) % 360; break;
     case 0:
       state_ = RecognizerState::Idle;
       if (startAngle_ != endAngle_) {
-        try {
-          writer_.WriteArcRecord(x1_, y1_, radius_, startAngle_, endAngle_);
-        } catch (const ValueRuleError&) {
-          throw ConvertFailure("the chord of this ARC does not fit in 32 bits");
-        }
-        Written(cursor);
+        writer_.WriteArcRecord(x1_, y1_, radius_, startAngle_, endAngle_);
+        ReportProgress(cursor);
       }
       return;
     default: StepCoordinate(cursor, code); return;
   }
-  cursor.AdvanceWindow();
+  cursor.Advance();
 }
 
 void EntityRecognizer::StepCircle(DrawingCursor& cursor, int code) {
   switch (code) {
     case 40:
-      radius_ = Scaled(cursor, pens_.scaleY, false);
-      cursor.AdvanceWindow();
+      radius_ = RoundedScaled(cursor, pens_.scaleY);
+      cursor.Advance();
       return;
     case 0:
       state_ = RecognizerState::Idle;
       writer_.WriteCircleRecord(x1_, y1_, radius_);
-      Written(cursor);
+      ReportProgress(cursor);
       return;
     default: StepCoordinate(cursor, code); return;
   }

@@ -2,40 +2,17 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "rules/group_pair_window.h"
 #include "records/record_writer.h"
+#include "rules/drawing_cursor.h"
 
 namespace plenvo {
 
-class LineReader;
 struct PenSetup;
-
-// A conversion step that cannot go on: a value that is not a number, a number that does not
-// fit, the end of the file where a value was expected. what() says which, for the user.
-class ConvertFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The window over the drawing and the 0-based number of the line in slot 2.
-struct DrawingCursor {
-  GroupPairWindow window;
-  std::int32_t lineCounter = 0;
-  LineReader* input = nullptr;
-  // The window refers to the reader's bytes instead of copying them; set only where the
-  // reader detaches the window before it reuses its buffer.
-  bool borrowLines = false;
-
-  // Takes the pair in slots 1 and 2: slot 0 takes slot 1, slot 1 slot 2, slot 2 the next line,
-  // and lineCounter goes up by one. Reading past the end is a ConvertFailure.
-  void AdvanceWindow();
-};
 
 enum class RecognizerState : std::int16_t {
   Idle = 0,
@@ -54,9 +31,10 @@ class EntityRecognizer {
 
   EntityRecognizer(const PenSetup& pens, RecordWriter& writer, ProgressHook progress);
 
-  // One step: cursor.window has just moved on by one line and stepParity is
-  // cursor.lineCounter % 2. Throws ConvertFailure, TextFileError (a failed record write).
-  void RecognizeStep(DrawingCursor& cursor, int stepParity);
+  // One step: the cursor has just moved on by one line; a step may move it further. Throws
+  // Failure (a value that is not a number, the end of the file inside an entity, a failed
+  // record write).
+  void RecognizeStep(DrawingCursor& cursor);
 
   // Entity names (and layer entries) passed over because another group stood between the
   // name and its first group 8 (or 2): newer DXF writers put handles there.
@@ -70,14 +48,17 @@ class EntityRecognizer {
   void StepLine(DrawingCursor& cursor, int code);
   void StepArc(DrawingCursor& cursor, int code);
   void StepCircle(DrawingCursor& cursor, int code);
-  // Rows every state but Idle shares: coordinates 10, 20, 11, 21. True when the code was one.
-  bool StepCoordinate(DrawingCursor& cursor, int code);
+  // Rows every state but Idle shares: coordinates 10, 20, 11, 21.
+  void StepCoordinate(DrawingCursor& cursor, int code);
 
   void AppendLayerName(std::string_view name);
   void SetLayerPen(int position, std::string_view pen);
-  void Written(const DrawingCursor& cursor);
+  // After a record: the progress bar shows the line reached.
+  void ReportProgress(const DrawingCursor& cursor);
 
-  std::int32_t Scaled(const DrawingCursor& cursor, float scale, bool floored) const;
+  // Slot 2's value by the value rules, for the group in slot 1.
+  std::int32_t Floored(const DrawingCursor& cursor, float scale) const;
+  std::int32_t RoundedScaled(const DrawingCursor& cursor, float scale) const;
   std::int32_t Rounded(const DrawingCursor& cursor) const;
 
   const PenSetup& pens_;

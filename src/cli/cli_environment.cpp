@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "cli/command_line.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 #ifdef _WIN32
 #include "platform/win32/program_path.h"
@@ -22,7 +22,7 @@ PathString CliEnvironment::CanonicalPath(const PathString& path) {
 #endif
 
 std::unique_ptr<LineReader> CliEnvironment::OpenDrawing(const PathString& path) {
-  return std::make_unique<LineReader>(OpenFileBytes(path));
+  return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
 }
 
 PathString CliEnvironment::ProgramDirectory() { return ExecutableDirectory(); }
@@ -31,8 +31,9 @@ std::unique_ptr<RecordSink> CliEnvironment::OpenRecordFile(const PathString&) {
   if (!output_) return RecordFileWriter::OnStream(stdout);
   try {
     return RecordFileWriter::Create(*output_);
-  } catch (const TextFileError& error) {
-    throw TextFileError("cannot create " + PathForMessage(*output_) + ": " + error.what());
+  } catch (const Failure& error) {
+    throw Failure(FailureSubject::RecordFile,
+                  "cannot create " + PathForMessage(*output_) + ": " + error.what());
   }
 }
 

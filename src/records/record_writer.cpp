@@ -5,6 +5,7 @@
 
 #include "rules/pen_codes.h"
 #include "rules/value_rules.h"
+#include "text/failure.h"
 #include "text/record_file.h"
 
 namespace plenvo {
@@ -77,9 +78,14 @@ void RecordWriter::WriteArcRecord(std::int32_t& cx, std::int32_t& cy, std::int32
   if (std::abs(startAngle - endAngle) <= kChordAngleLimit || chord <= kChordLengthLimit) {
     // x2 stays a whole double without a range test; the others must fit in 32 bits.
     const double x2 = cx + std::floor(endX);
-    const std::int32_t y2 = RoundHalfEven(cy + std::floor(static_cast<double>(endY)));
-    const std::int32_t x1 = RoundHalfEven(cx + std::floor(startX));
-    const std::int32_t y1 = RoundHalfEven(cy + std::floor(startY));
+    std::int32_t x1 = 0, y1 = 0, y2 = 0;
+    try {
+      y2 = RoundHalfEven(cy + std::floor(static_cast<double>(endY)));
+      x1 = RoundHalfEven(cx + std::floor(startX));
+      y1 = RoundHalfEven(cy + std::floor(startY));
+    } catch (const ValueRuleError&) {
+      throw Failure(FailureSubject::Drawing, "the chord of this ARC does not fit in 32 bits");
+    }
     line_.assign("Line");
     Number(x1);
     Number(y1);

@@ -9,8 +9,8 @@ namespace plenvo {
 class RecordSink;
 
 // Spells the record lines of the record file, one line per call. Numbers are written with
-// IntText; a failed write (TextFileError) and an overflow in WriteArcRecord (ValueRuleError)
-// pass to the caller, and nothing is written for that record.
+// IntText. A failed write and a chord of WriteArcRecord beyond 32 bits throw Failure, and
+// nothing is written for that record.
 class RecordWriter {
  public:
   explicit RecordWriter(RecordSink& sink) : sink_(sink) {}

@@ -1,27 +1,21 @@
 #include "run/conversion_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "classic/entity_recognizer.h"
 #include "records/record_writer.h"
+#include "rules/drawing_cursor.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
 
-constexpr std::int64_t kMostLines = INT32_MAX;
 constexpr const char* kConvertErr = "ConvertErr";
-
-// Why a run stopped, and what the reason is about.
-struct RunFailure {
-  FailureSubject subject;
-  std::string reason;
-  std::string explanation = {};
-};
 
 // The path as the user reads it, UTF-8.
 std::string PathText(const PathString& path) {
@@ -29,31 +23,15 @@ std::string PathText(const PathString& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::string CannotWriteRecordFile(const PathString& path) {
-  return "一時ファイルを書き込めません: " + PathText(path);
-}
-
-// Passes records on, counts them and words a failed write for the user.
+// Passes records on and counts them.
 class RecordCounter final : public RecordSink {
  public:
   explicit RecordCounter(RecordSink& inner) : inner_(inner) {}
   void WriteLine(std::string_view text) override {
-    try {
-      inner_.WriteLine(text);
-    } catch (const TextFileError& error) {
-      throw RunFailure{FailureSubject::RecordFile,
-                       std::string("cannot write the records: ") + error.what()};
-    }
+    inner_.WriteLine(text);
     ++count_;
   }
-  void Close() override {
-    try {
-      inner_.Close();
-    } catch (const TextFileError& error) {
-      throw RunFailure{FailureSubject::RecordFile,
-                       std::string("cannot write the records: ") + error.what()};
-    }
-  }
+  void Close() override { inner_.Close(); }
   std::int64_t count() const { return count_; }
 
  private:
@@ -75,104 +53,94 @@ class Run {
   void Loop();
   void EndOfInput();
   void ReleaseFiles();
+  // The reason the user reads for a failure at the current stage.
+  std::string ReasonFor(const Failure& failure) const;
 
   const ConvertRequest& request_;
   RunMembers& members_;
   RunEnvironment& environment_;
 
   FailureStage stage_ = FailureStage::SetUp;
+  std::string explanation_;  // for the user, under "ConvertErr"
   std::int64_t lineTotal_ = 0;
   std::unique_ptr<LineReader> drawing_;
   PathString recordFilePath_;
   std::unique_ptr<RecordSink> recordFile_;
   std::unique_ptr<RecordCounter> records_;
   std::unique_ptr<RecordWriter> writer_;
+  std::unique_ptr<DrawingCursor> cursor_;
   std::unique_ptr<EntityRecognizer> recognizer_;
-  DrawingCursor cursor_;
 };
 
 void Run::SetUp() {
-  environment_.ClearClipboard();
-  environment_.SetMousePointer(MousePointer::ArrowQuestion);
-  try {
-    ApplySelectedPreset(request_.preset, members_.pens);
-  } catch (const PresetError& error) {
-    throw RunFailure{FailureSubject::Settings, error.what()};
-  }
-  if (!request_.drawing) throw RunFailure{FailureSubject::Drawing, "no file is selected"};
+  WindowFeedback& feedback = environment_.Feedback();
+  feedback.ClearClipboard();
+  feedback.SetMousePointer(MousePointer::ArrowQuestion);
+  ApplySelectedPreset(request_.preset, members_.pens);
+  if (!request_.drawing) throw Failure(FailureSubject::Drawing, "no file is selected");
   members_.currentPath = environment_.CanonicalPath(
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
-  try {
-    // The first pass only counts lines, so the progress bar knows its range.
-    drawing_ = environment_.OpenDrawing(members_.currentPath);
-    lineTotal_ = drawing_->CountRemainingLines();
-    drawing_->Close();
-    if (lineTotal_ > kMostLines) {
-      throw RunFailure{FailureSubject::Drawing, "the file has more than 2147483647 lines"};
-    }
-    drawing_ = environment_.OpenDrawing(members_.currentPath);
-  } catch (const TextFileError& error) {
-    throw RunFailure{FailureSubject::Drawing, std::string("cannot read the file: ") + error.what()};
+  // The first pass only counts lines, so the progress bar knows its range.
+  drawing_ = environment_.OpenDrawing(members_.currentPath);
+  lineTotal_ = drawing_->CountRemainingLines();
+  drawing_->Close();
+  if (lineTotal_ > DrawingCursor::kMostLines) {
+    throw Failure(FailureSubject::Drawing,
+                  "the file has more than " + std::to_string(DrawingCursor::kMostLines) + " lines");
   }
+  drawing_ = environment_.OpenDrawing(members_.currentPath);
 
   OpenRecordFile();
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
 
-  cursor_.window.Clear();
-  cursor_.input = drawing_.get();
-  cursor_.borrowLines = true;
-  drawing_->SetBeforeReuse([this] { cursor_.window.Detach(); });
+  cursor_ = std::make_unique<DrawingCursor>(*drawing_);
   recognizer_ = std::make_unique<EntityRecognizer>(
-      members_.pens, *writer_, [this](float value) { environment_.SetProgressValue(value); });
-  environment_.SetMousePointer(MousePointer::Hourglass);
-  environment_.SetProgressMin(0.0f);
-  environment_.SetProgressMax(static_cast<float>(lineTotal_));
-  cursor_.lineCounter = 0;
+      members_.pens, *writer_,
+      [shown = &feedback](float value) { shown->SetProgressValue(value); });
+  feedback.SetMousePointer(MousePointer::Hourglass);
+  feedback.SetProgressMin(0.0f);
+  feedback.SetProgressMax(static_cast<float>(lineTotal_));
 }
 
 void Run::OpenRecordFile() {
   recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
-  std::string reason;
+  const std::string cannotWrite = "一時ファイルを書き込めません: ";
+  PathString spare;
   try {
     recordFile_ = environment_.OpenRecordFile(recordFilePath_);
     return;
-  } catch (const std::exception& error) {
-    reason = error.what();
-  }
-  // The program's folder is read-only (Program Files, a share, a protected folder): the
-  // user's own folder takes the file.
-  const PathString spare = environment_.SpareRecordDirectory();
-  if (!spare.empty()) {
-    recordFilePath_ = JoinDirectoryAndName(spare, RecordFileName());
-    std::error_code ignored;  // a folder that cannot be made fails the open below
-    std::filesystem::create_directories(spare, ignored);
-    try {
-      recordFile_ = environment_.OpenRecordFile(recordFilePath_);
-      return;
-    } catch (const std::exception& error) {
-      reason = error.what();
+  } catch (const Failure&) {
+    // The program's folder is read-only (Program Files, a share, a protected folder): the
+    // user's own folder takes the file.
+    spare = environment_.SpareRecordDirectory();
+    if (spare.empty()) {
+      explanation_ = cannotWrite + PathText(recordFilePath_);
+      throw;
     }
   }
-  throw RunFailure{FailureSubject::RecordFile, reason, CannotWriteRecordFile(recordFilePath_)};
+  recordFilePath_ = JoinDirectoryAndName(spare, RecordFileName());
+  std::error_code ignored;  // a folder that cannot be made fails the open below
+  std::filesystem::create_directories(spare, ignored);
+  try {
+    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+  } catch (const Failure&) {
+    explanation_ = cannotWrite + PathText(recordFilePath_);
+    throw;
+  }
 }
 
 void Run::Loop() {
-  while (!drawing_->AtEnd()) {
-    cursor_.window.ShiftBorrowed(drawing_->ReadLine());
-    recognizer_->RecognizeStep(cursor_, cursor_.lineCounter % 2);
-    if (cursor_.lineCounter == kMostLines) {
-      throw ConvertFailure("the file has more than 2147483647 lines");
-    }
-    ++cursor_.lineCounter;
+  while (!cursor_->AtEnd()) {
+    cursor_->Advance();
+    recognizer_->RecognizeStep(*cursor_);
   }
-  // A failure from here on concerns the end of the file: its last line.
-  if (cursor_.lineCounter > 0) --cursor_.lineCounter;
 }
 
 void Run::EndOfInput() {
   records_->Close();
+  cursor_.reset();
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
@@ -187,46 +155,58 @@ void Run::ReleaseFiles() {
       // The run has already failed; its first reason is the one to report.
     }
   }
-  if (drawing_) drawing_->Close();
   recognizer_.reset();
+  cursor_.reset();
+  if (drawing_) drawing_->Close();
   writer_.reset();
   records_.reset();
   recordFile_.reset();
   drawing_.reset();
 }
 
+std::string Run::ReasonFor(const Failure& failure) const {
+  if (failure.cause() == FailureCause::FileOperation) {
+    if (failure.subject() == FailureSubject::Drawing) {
+      return std::string("cannot read the file: ") + failure.what();
+    }
+    // Writing records happens in the loop; at set-up the record file is only created.
+    if (failure.subject() == FailureSubject::RecordFile && stage_ == FailureStage::Loop) {
+      return std::string("cannot write the records: ") + failure.what();
+    }
+  }
+  return failure.what();
+}
+
 ConvertOutcome Run::Execute() {
   ConvertOutcome outcome;
   try {
-    try {
-      SetUp();
-      stage_ = FailureStage::Loop;
-      Loop();
-      EndOfInput();
-      outcome.succeeded = true;
-    } catch (const RunFailure&) {
-      throw;
-    } catch (const ExplainedFailure& error) {
-      throw RunFailure{
-          stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing,
-          error.what(), error.explanation()};
-    } catch (const TextFileError& error) {
-      // A failed read of the drawing in the loop, or of the records in the hand-off.
-      if (stage_ == FailureStage::HandOff)
-        throw RunFailure{FailureSubject::RecordFile, error.what()};
-      throw RunFailure{FailureSubject::Drawing,
-                       std::string("cannot read the file: ") + error.what()};
-    } catch (const std::exception& error) {
-      throw RunFailure{
-          stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing,
-          error.what()};
-    }
-  } catch (const RunFailure& failure) {
+    SetUp();
+    stage_ = FailureStage::Loop;
+    Loop();
+    EndOfInput();
+    outcome.succeeded = true;
+  } catch (const Failure& failure) {
+    // Whatever fails in the hand-off, it is the records that did not arrive.
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : failure.subject();
+    outcome.reason = ReasonFor(failure);
+  } catch (const ClipboardBusyError& error) {
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
+    outcome.reason = error.what();
+    explanation_ = ClipboardBusyError::kExplanation;
+  } catch (const std::exception& error) {
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
+    outcome.reason = error.what();
+  }
+  if (!outcome.succeeded) {
     outcome.stage = stage_;
-    outcome.subject = failure.subject;
-    outcome.reason = failure.reason;
-    outcome.explanation = failure.explanation;
-    if (stage_ == FailureStage::Loop) outcome.line = std::int64_t{cursor_.lineCounter} + 1;
+    outcome.explanation = explanation_;
+    // A failure at the end of the file concerns its last line (the first, when it is empty).
+    if (stage_ == FailureStage::Loop && cursor_) {
+      outcome.line = std::int64_t{std::max(cursor_->line(), 0)} + 1;
+    }
   }
 
   if (records_) outcome.records = records_->count();
@@ -235,20 +215,20 @@ ConvertOutcome Run::Execute() {
 
   // Both files are released before the message: the next run opens the record file again.
   ReleaseFiles();
-  cursor_.window.Clear();
+  WindowFeedback& feedback = environment_.Feedback();
   // The clean-up's own failures (a clipboard still held, say) must not hide why the run
   // stopped: the message below is what the user needs.
   try {
-    environment_.SetMousePointer(MousePointer::Default);
+    feedback.SetMousePointer(MousePointer::Default);
   } catch (const std::exception&) {
   }
   try {
-    environment_.ClearClipboard();
+    feedback.ClearClipboard();
   } catch (const std::exception&) {
   }
   std::string message = kConvertErr;
   if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
-  environment_.ShowMessage(message);
+  feedback.ShowMessage(message);
   return outcome;
 }
 

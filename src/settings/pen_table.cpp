@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "rules/trim_spaces.h"
 #include "rules/pen_codes.h"
+#include "rules/trim_spaces.h"
 #include "rules/value_rules.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
@@ -36,13 +37,13 @@ std::string_view StylePenCode(std::string_view name) {
 
 PenSetup BuildPenTable(PresetKey key, const Preset& preset) {
   if (preset.empty()) {
-    throw PresetError("the settings file has no line for preset " +
-                      std::string(PresetKeyName(key)));
+    throw Failure(FailureSubject::Settings,
+                  "the settings file has no line for preset " + std::string(PresetKeyName(key)));
   }
   if (preset.size() < kPresetFieldCount) {
-    throw PresetError("preset " + std::string(PresetKeyName(key)) + " has " +
-                      std::to_string(preset.size()) + " fields, " +
-                      std::to_string(kPresetFieldCount) + " are needed");
+    throw Failure(FailureSubject::Settings, "preset " + std::string(PresetKeyName(key)) + " has " +
+                                                std::to_string(preset.size()) + " fields, " +
+                                                std::to_string(kPresetFieldCount) + " are needed");
   }
   PenSetup pens;
   for (std::size_t k = 1; k <= 8; ++k) {
@@ -57,8 +58,9 @@ PenSetup BuildPenTable(PresetKey key, const Preset& preset) {
   const double scale = LeadingNumber(preset[10]);
   if (scale > 0.0) {
     if (scale >= kFloatOverflow) {
-      throw PresetError("the scale of preset " + std::string(PresetKeyName(key)) +
-                        " is beyond the single-precision range");
+      throw Failure(FailureSubject::Settings, "the scale of preset " +
+                                                  std::string(PresetKeyName(key)) +
+                                                  " is beyond the single-precision range");
     }
     pens.scaleX = static_cast<float>(scale);
   } else {

@@ -2,22 +2,17 @@
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "rules/pen_setup.h"
 #include "settings/presets.h"
+#include "text/failure.h"
 
 namespace plenvo {
 
-// The selected preset could not be built: it lacks fields, or its scale does not fit a float.
-class PresetError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Turns the preset's fields 1 to 10 into the pen table and the scales. Throws PresetError.
+// Turns the preset's fields 1 to 10 into the pen table and the scales. Throws Failure (about
+// the settings) when the preset lacks fields or its scale does not fit a float.
 PenSetup BuildPenTable(PresetKey key, const Preset& preset);
 
 // The option button that is set, with the preset it selects.
@@ -26,7 +21,8 @@ struct SelectedPreset {
   const Preset* fields;  // owned by the caller's presets
 };
 
-// Builds from the selected preset; with none selected, pens keeps what it holds.
+// Builds from the selected preset; with none selected, pens keeps what it holds. Throws as
+// BuildPenTable.
 void ApplySelectedPreset(const std::optional<SelectedPreset>& selected, PenSetup& pens);
 
 }  // namespace plenvo

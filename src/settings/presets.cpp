@@ -67,7 +67,7 @@ PresetsLoad ReadPresets(LineReader& reader, const CodePage& codePage) {
 PresetsLoad LoadPresets(const PathString& settingsPath, const CodePage& codePage) {
   std::unique_ptr<ByteSource> bytes;
   try {
-    bytes = OpenFileBytes(settingsPath);
+    bytes = OpenFileBytes(settingsPath, FailureSubject::Settings);
   } catch (const std::exception& error) {
     PresetsLoad load;
     FailLoad(load, error.what());

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 // The texts in this file are UTF-8, as every text the shell hands to WindowServices.
 
@@ -40,7 +40,8 @@ bool HasDxfExtension(const PathString& name) {
 void DeleteRecordFile(const PathString& path) {
   std::error_code error;
   if (std::filesystem::remove(path, error)) return;
-  throw TextFileError(error ? error.message() : "the file does not exist");
+  throw Failure(FailureSubject::RecordFile, error ? error.message() : "the file does not exist",
+                FailureCause::FileOperation);
 }
 
 }  // namespace
@@ -59,18 +60,13 @@ class Form1::RunServices final : public RunEnvironment {
  public:
   explicit RunServices(Form1& form) : form_(form), services_(form.services_) {}
 
-  void ClearClipboard() override { services_.ClearClipboard(); }
-  void SetMousePointer(MousePointer pointer) override { services_.SetMousePointer(pointer); }
-  void SetProgressMin(float value) override { services_.SetProgressMin(value); }
-  void SetProgressMax(float value) override { services_.SetProgressMax(value); }
-  void SetProgressValue(float value) override { services_.SetProgressValue(value); }
-  void ShowMessage(const std::string& text) override { services_.ShowMessage(text); }
+  WindowFeedback& Feedback() override { return services_; }
 
   PathString CanonicalPath(const PathString& path) override {
     return services_.UpperCasePath(path);
   }
   std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override {
-    return std::make_unique<LineReader>(OpenFileBytes(path));
+    return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
   }
   PathString ProgramDirectory() override { return services_.ProgramDirectory(); }
   PathString SpareRecordDirectory() override { return services_.UserDataDirectory(); }
@@ -223,7 +219,8 @@ void Form1::HandOffRecords(const PathString& recordFilePath, PathString& current
   // holds when every line was read back as written.
   std::string recordText;
   {
-    LineReader reader(OpenFileBytes(recordFilePath));  // released however the block ends
+    // Released however the block ends.
+    LineReader reader(OpenFileBytes(recordFilePath, FailureSubject::RecordFile));
     while (!reader.AtEnd()) {
       recordText += reader.ReadLine();
       recordText += "\r\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/conversion_run.h"
+#include "run/window_feedback.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
@@ -15,14 +15,6 @@ namespace plenvo {
 class WindowServiceError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Another program holds the clipboard open and did not let go within the wait. A run that
-// meets it says so under "ConvertErr".
-class ClipboardBusyError : public ExplainedFailure {
- public:
-  explicit ClipboardBusyError(const std::string& reason)
-      : ExplainedFailure(reason, "クリップボードを他のプログラムが使用中です。") {}
 };
 
 struct ApplicationVersion {
@@ -36,24 +28,13 @@ inline constexpr int kOptionCount = 4;
 
 // Everything the window object needs from the window system. Texts are UTF-8 unless a
 // function says otherwise. Any operation may throw (WindowServiceError, ClipboardBusyError, or
-// TextFileError for a file); the caller decides what a failure means.
-class WindowServices {
+// Failure for a file); the caller decides what a failure means. The part the run uses too is
+// WindowFeedback: the message box (OK only, no icon, title "Plenvo"), the mouse pointer,
+// ProgressBar1 and clearing the clipboard.
+class WindowServices : public WindowFeedback {
  public:
-  virtual ~WindowServices() = default;
-
-  // Modal message box: the caller waits until it is closed; OK only, no icon, title "Plenvo".
-  virtual void ShowMessage(const std::string& text) = 0;
-  // The pointer shown over the window.
-  virtual void SetMousePointer(MousePointer pointer) = 0;
   virtual void SetCaption(const std::string& text) = 0;
 
-  // ProgressBar1: the bar shows Value within Min to Max.
-  virtual void SetProgressMin(float value) = 0;
-  virtual void SetProgressMax(float value) = 0;
-  virtual void SetProgressValue(float value) = 0;
-
-  // Afterwards the clipboard holds nothing.
-  virtual void ClearClipboard() = 0;
   // Puts text in the system's ANSI code page on the clipboard as plain text, line breaks as
   // they are. Throws when the clipboard cannot be opened or filled.
   virtual void PutClipboardText(std::string_view ansiText) = 0;

@@ -3,20 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
-
 
 namespace plenvo {
 namespace {
 
 class FileBytes final : public ByteSource {
  public:
-  explicit FileBytes(std::FILE* file) : file_(file) {}
+  FileBytes(std::FILE* file, FailureSubject subject) : file_(file), subject_(subject) {}
   ~FileBytes() override { std::fclose(file_); }
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -24,13 +24,14 @@ class FileBytes final : public ByteSource {
   std::size_t Read(char* buffer, std::size_t size) override {
     const std::size_t got = std::fread(buffer, 1, size, file_);
     if (got == 0 && std::ferror(file_)) {
-      throw TextFileError(SystemErrorText(errno));
+      throw FileOperationFailure(subject_, errno);
     }
     return got;
   }
 
  private:
   std::FILE* file_;
+  FailureSubject subject_;
 };
 
 class HeldBytes final : public ByteSource {
@@ -48,18 +49,11 @@ class HeldBytes final : public ByteSource {
   std::string_view rest_;
 };
 
-// The first CR or LF in [p, end), or end. DXF lines are short: sixteen bytes at a time finds
-// most breaks with one comparison.
+// The first CR or LF in [p, end), or end.
 const char* FindBreak(const char* p, const char* end) {
 #ifdef __SSE2__
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+  for (; end - p >= 16; p += 16) {
+    if (const unsigned mask = LineBreakMask16(p); mask != 0) return p + __builtin_ctz(mask);
   }
 #endif
   for (; p != end; ++p) {
@@ -70,22 +64,23 @@ const char* FindBreak(const char* p, const char* end) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path) {
+std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path,
+                                          FailureSubject subject) {
 #ifdef _WIN32
   std::FILE* file = _wfopen(path.c_str(), L"rb");
 #else
   std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
-  if (file == nullptr) throw TextFileError(SystemErrorText(errno));
+  if (file == nullptr) throw FileOperationFailure(subject, errno);
 #ifndef _WIN32
   // fopen opens a directory for reading here; say what it is instead of failing on read.
   struct stat info {};
   if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
     std::fclose(file);
-    throw TextFileError(SystemErrorText(EISDIR));
+    throw FileOperationFailure(subject, EISDIR);
   }
 #endif
-  return std::make_unique<FileBytes>(file);
+  return std::make_unique<FileBytes>(file, subject);
 }
 
 std::unique_ptr<ByteSource> MemoryBytes(std::string_view bytes) {
@@ -120,7 +115,7 @@ bool LineReader::AtEndOfBuffer() {
 }
 
 std::string_view LineReader::ReadLineAcrossBuffer() {
-  if (AtEnd()) throw TextFileError("read past the end of the file");
+  if (AtEnd()) throw std::out_of_range("read past the end of the file");
   bool spilled = false;
   for (;;) {
     const char* brk = FindBreak(pos_, end_);
@@ -165,8 +160,8 @@ std::int64_t LineReader::CountRemainingLines() {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
     while (end_ - p >= 17) {  // one byte beyond the block tells whether its last CR is a pair
-      __m128i lanes = zero;    // + LF + CR
-      __m128i pairs = zero;    // CR LF
+      __m128i lanes = zero;   // + LF + CR
+      __m128i pairs = zero;   // CR LF
       for (int round = 0; round < 127 && end_ - p >= 17; ++round, p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));

@@ -8,23 +8,36 @@
 #include <string>
 #include <string_view>
 
+#include "text/failure.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace plenvo {
 
+#ifdef __SSE2__
+// The CR and LF bytes among the sixteen at p, one bit each: DXF lines are short, so one
+// comparison finds most line breaks.
+inline unsigned LineBreakMask16(const char* p) noexcept {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+}
+#endif
+
 // Where a LineReader takes its bytes from.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to size bytes; returns 0 only at the end of the data. Throws TextFileError.
+  // Reads up to size bytes; returns 0 only at the end of the data. Throws Failure.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// Opens a file for reading; throws TextFileError when it does not exist, is a directory or
-// cannot be opened. The file is never created.
-std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path);
+// Opens a file for reading; throws Failure (about subject) when it does not exist, is a
+// directory or cannot be opened, and later when a read fails. The file is never created.
+std::unique_ptr<ByteSource> OpenFileBytes(const std::filesystem::path& path,
+                                          FailureSubject subject);
 
 // Bytes held in memory by the caller, who keeps them alive while they are read.
 std::unique_ptr<ByteSource> MemoryBytes(std::string_view bytes);
@@ -43,16 +56,12 @@ class LineReader {
   bool AtEnd() { return !lfMayFollow_ && pos_ != end_ ? false : AtEndOfBuffer(); }
 
   // The next line without its break. The view stays valid until the next call on this
-  // reader. Throws TextFileError when called at the end or when the source fails.
+  // reader. Throws Failure when the source fails, std::out_of_range when called at the end.
   std::string_view ReadLine() {
 #ifdef __SSE2__
-    // Most DXF lines end within the next sixteen bytes: find the break with one comparison.
+    // Most DXF lines end within the next sixteen bytes: the common case stays inline.
     if (!lfMayFollow_ && end_ - pos_ >= 17) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pos_));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
-      if (mask != 0) {
+      if (const unsigned mask = LineBreakMask16(pos_); mask != 0) {
         const char* brk = pos_ + __builtin_ctz(mask);
         const std::string_view line(pos_, static_cast<std::size_t>(brk - pos_));
         pos_ = brk + 1;  // at most pos_ + 16, still inside the buffer

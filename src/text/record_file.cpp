@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
@@ -15,7 +15,7 @@ std::unique_ptr<RecordFileWriter> RecordFileWriter::Create(const std::filesystem
 #else
   std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif
-  if (file == nullptr) throw TextFileError(SystemErrorText(errno));
+  if (file == nullptr) throw FileOperationFailure(FailureSubject::RecordFile, errno);
   return std::unique_ptr<RecordFileWriter>(new RecordFileWriter(file, true));
 }
 
@@ -39,11 +39,14 @@ RecordFileWriter::~RecordFileWriter() {
 }
 
 void RecordFileWriter::WriteLine(std::string_view text) {
-  if (file_ == nullptr) throw TextFileError("the record output is closed");
+  if (file_ == nullptr)
+    throw Failure(FailureSubject::RecordFile, "the record output is closed",
+                  FailureCause::FileOperation);
   pending_.append(text);
   pending_.append("\r\n");
   if (pending_.size() >= kFlushSize) {
-    if (const int error = FlushPending(); error != 0) throw TextFileError(SystemErrorText(error));
+    if (const int error = FlushPending(); error != 0)
+      throw FileOperationFailure(FailureSubject::RecordFile, error);
   }
 }
 
@@ -64,7 +67,7 @@ void RecordFileWriter::Close() {
   errno = 0;
   if (std::fflush(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   if (owned_ && std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) throw TextFileError(SystemErrorText(error));
+  if (error != 0) throw FileOperationFailure(FailureSubject::RecordFile, error);
 }
 
 void MemoryRecordSink::WriteLine(std::string_view text) {

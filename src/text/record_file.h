@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "text/failure.h"
+
 namespace plenvo {
 
 // Where record lines go: each WriteLine adds the text followed by CR LF.
 class RecordSink {
  public:
   virtual ~RecordSink() = default;
-  // Throws TextFileError when the line cannot be written.
+  // Throws Failure when the line cannot be written.
   virtual void WriteLine(std::string_view text) = 0;
-  // Delivers everything written and releases the destination; throws TextFileError when
+  // Delivers everything written and releases the destination; throws Failure when
   // that fails. Closing again does nothing.
   virtual void Close() = 0;
 };
@@ -22,7 +24,7 @@ class RecordSink {
 // Sequential text output to a file, buffered.
 class RecordFileWriter final : public RecordSink {
  public:
-  // Creates the file, or empties it when it exists. Throws TextFileError.
+  // Creates the file, or empties it when it exists. Throws Failure.
   static std::unique_ptr<RecordFileWriter> Create(const std::filesystem::path& path);
   // Writes to a stream the caller owns and keeps open (standard output); Close flushes it.
   static std::unique_ptr<RecordFileWriter> OnStream(std::FILE* stream);

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "rules/pen_codes.h"
 #include "records/record_writer.h"
+#include "rules/pen_codes.h"
 #include "settings/pen_table.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
 
@@ -83,15 +84,13 @@ class RecognizerRun {
       text_ += line;
       text_ += "\r\n";
     }
+    cursor.reset();
     reader_ = std::make_unique<LineReader>(MemoryBytes(text_));
-    cursor.window.Clear();
-    cursor.input = reader_.get();
-    cursor.lineCounter = 0;
-    while (!reader_->AtEnd()) {
-      cursor.window.Shift(reader_->ReadLine());
-      stepsAt.push_back(cursor.lineCounter);
-      recognizer.RecognizeStep(cursor, cursor.lineCounter % 2);
-      ++cursor.lineCounter;
+    cursor = std::make_unique<DrawingCursor>(*reader_);
+    while (!cursor->AtEnd()) {
+      cursor->Advance();
+      stepsAt.push_back(cursor->line());
+      recognizer.RecognizeStep(*cursor);
     }
     return sink.text();
   }
@@ -101,12 +100,14 @@ class RecognizerRun {
   RecordWriter writer{sink};
   std::vector<float> progress;
   EntityRecognizer recognizer{pens, writer, [this](float value) { progress.push_back(value); }};
-  DrawingCursor cursor;
-  std::vector<std::int32_t> stepsAt;  // lineCounter at every step
+  std::vector<std::int32_t> stepsAt;  // the cursor's line at every step
 
  private:
   std::string text_;
   std::unique_ptr<LineReader> reader_;
+
+ public:
+  std::unique_ptr<DrawingCursor> cursor;  // after the reader: it is released first
 };
 
 // A layer entry on lines 40 to 51 and a LINE on lines 80 to 95.
@@ -629,7 +630,7 @@ TEST(EntityRecognizer, FileEndingRightAfterATakenValueFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecognizerRun run(MakePens(""));
-    EXPECT_THROW(run.Convert(c.lines), ConvertFailure);
+    EXPECT_THROW(run.Convert(c.lines), Failure);
     EXPECT_EQ(run.sink.text(), "");
   }
 }
@@ -654,7 +655,7 @@ TEST(EntityRecognizer, ValueThatIsNotANumberOrDoesNotFitFails) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecognizerRun run(MakePens(""));
-    EXPECT_THROW(run.Convert(c.lines), ConvertFailure);
+    EXPECT_THROW(run.Convert(c.lines), Failure);
     EXPECT_EQ(run.sink.text(), "");
   }
 }
@@ -669,9 +670,9 @@ TEST(EntityRecognizer, The32768thLayerNameFails) {
   }
   lines.insert(lines.end(), {"0", "EOF"});
   RecognizerRun run(MakePens(""));
-  EXPECT_THROW(run.Convert(lines), ConvertFailure);
+  EXPECT_THROW(run.Convert(lines), Failure);
   // The step with the 32,768th name in slot 2, on line 4 * 32767 + 3.
-  EXPECT_EQ(run.cursor.lineCounter, 4 * kMostLayers + 3);
+  EXPECT_EQ(run.cursor->line(), 4 * kMostLayers + 3);
 }
 
 }  // namespace

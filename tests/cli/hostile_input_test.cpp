@@ -123,8 +123,8 @@ TEST_F(HostileInput, AFiftyMegabyteLineStaysWithinBounds) {
 TEST_F(HostileInput, TruncatedAtEveryByteTheRecordsAreAPrefix) {
   const std::string whole = testing::ReadFileBytes(kSmallDrawing);
   const std::string settings = testing::ReadFileBytes(kSmallSettings);
-  const auto full = Convert({"--settings", kSmallSettings.string(), "--preset", "User2",
-                             kSmallDrawing.string()});
+  const auto full =
+      Convert({"--settings", kSmallSettings.string(), "--preset", "User2", kSmallDrawing.string()});
   ASSERT_EQ(full.exitStatus, 0);
   // Every length through the run's entry, in memory; a sample of them through the program.
   const Preset fields(kPresetFieldCount, "");
@@ -189,7 +189,11 @@ TEST_F(HostileInput, SettingsFilesThatCannotBeUsedOrAreHuge) {
       {"under a missing directory", (temp_.path() / "no" / "plenvo.ini").string(), true},
       {"100 000 lines before the presets", Write("many.ini", manyLines), false},
       {"10 000 colons", Write("colons.ini", manyColons), false},
-      {"invalid CP932", Write("bad.ini", "OrCAD:\x81\x20:\xFF:::::::" "\x83:1000\r\n"), false},
+      {"invalid CP932",
+       Write("bad.ini",
+             "OrCAD:\x81\x20:\xFF:::::::"
+             "\x83:1000\r\n"),
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

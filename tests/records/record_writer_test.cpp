@@ -9,8 +9,8 @@
 
 #include "rules/pen_codes.h"
 #include "rules/value_rules.h"
+#include "text/failure.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
@@ -132,7 +132,12 @@ TEST_F(RecordWriterTest, ChordOutsideThe32BitRangeThrowsAndWritesNothing) {
     RecordWriter rowWriter(rowSink);
     std::int32_t cx = c.cx;
     std::int32_t cy = c.cy;
-    EXPECT_THROW(rowWriter.WriteArcRecord(cx, cy, c.radius, c.start, c.end), ValueRuleError);
+    try {
+      rowWriter.WriteArcRecord(cx, cy, c.radius, c.start, c.end);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_STREQ(failure.what(), "the chord of this ARC does not fit in 32 bits");
+    }
     EXPECT_EQ(rowSink.text(), "");
   }
 }
@@ -140,17 +145,19 @@ TEST_F(RecordWriterTest, ChordOutsideThe32BitRangeThrowsAndWritesNothing) {
 TEST(RecordWriter, FailedWritePassesToTheCaller) {
   class FullDisk final : public RecordSink {
    public:
-    void WriteLine(std::string_view) override { throw TextFileError("disk full"); }
+    void WriteLine(std::string_view) override {
+      throw Failure(FailureSubject::RecordFile, "disk full");
+    }
     void Close() override {}
   };
   FullDisk sink;
   RecordWriter writer(sink);
-  EXPECT_THROW(writer.WriteLineRecord(0, 0, 1, 1, ""), TextFileError);
-  EXPECT_THROW(writer.WriteCircleRecord(0, 0, 1), TextFileError);
-  EXPECT_THROW(writer.WriteTextRecord("Text \"\"", 0, 0, 1, 8), TextFileError);
+  EXPECT_THROW(writer.WriteLineRecord(0, 0, 1, 1, ""), Failure);
+  EXPECT_THROW(writer.WriteCircleRecord(0, 0, 1), Failure);
+  EXPECT_THROW(writer.WriteTextRecord("Text \"\"", 0, 0, 1, 8), Failure);
   std::int32_t cx = 0;
   std::int32_t cy = 0;
-  EXPECT_THROW(writer.WriteArcRecord(cx, cy, 1000, 0, 90), TextFileError);
+  EXPECT_THROW(writer.WriteArcRecord(cx, cy, 1000, 0, 90), Failure);
 }
 
 }  // namespace

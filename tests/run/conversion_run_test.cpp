@@ -5,17 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/temp_directory.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
@@ -25,10 +27,12 @@ namespace fs = std::filesystem;
 // OrCAD preset: no pens at all, scale 1000.
 const Preset kPlainPreset(kPresetFieldCount, "");
 
-class RecordingEnvironment : public RunEnvironment {
+class RecordingEnvironment : public RunEnvironment, public WindowFeedback {
  public:
   explicit RecordingEnvironment(fs::path programDirectory)
       : programDirectory_(std::move(programDirectory)) {}
+
+  WindowFeedback& Feedback() override { return *this; }
 
   void ClearClipboard() override { calls.push_back("clear clipboard"); }
   void SetMousePointer(MousePointer pointer) override {
@@ -47,7 +51,7 @@ class RecordingEnvironment : public RunEnvironment {
   std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override {
     calls.push_back("open drawing " + path);
     const auto found = drawings.find(path);
-    if (found == drawings.end()) throw TextFileError("No such file or directory");
+    if (found == drawings.end()) throw FileOperationFailure(FailureSubject::Drawing, ENOENT);
     return std::make_unique<LineReader>(MemoryBytes(found->second));
   }
   PathString ProgramDirectory() override { return programDirectory_.native(); }
@@ -59,7 +63,7 @@ class RecordingEnvironment : public RunEnvironment {
   void HandOffRecords(const PathString& path, PathString& currentPath) override {
     calls.push_back("hand off");
     handedOff = testing::ReadFileBytes(path);
-    if (failHandOff) throw TextFileError("the clipboard is held by another program");
+    if (failHandOff) throw std::runtime_error("the clipboard is held by another program");
     currentPath.clear();
   }
 

@@ -142,7 +142,7 @@ TEST(PenTableTest, ScaleBeyondSinglePrecisionFails) {
   for (const char* field :
        {"1e39", "340282356779733661637539395458142568448", "3.4028236e38", "1e400"}) {
     SCOPED_TRACE(field);
-    EXPECT_THROW(BuildPenTable(PresetKey::OrCAD, WithField(10, field)), PresetError);
+    EXPECT_THROW(BuildPenTable(PresetKey::OrCAD, WithField(10, field)), Failure);
   }
 }
 
@@ -161,11 +161,11 @@ TEST(PenTableTest, PresetWithoutAllElevenFieldsFails) {
   try {
     BuildPenTable(PresetKey::User3, ten);
     ADD_FAILURE() << "ten fields built a table";
-  } catch (const PresetError& error) {
+  } catch (const Failure& error) {
     EXPECT_NE(std::string(error.what()).find("10 fields"), std::string::npos) << error.what();
   }
-  EXPECT_THROW(BuildPenTable(PresetKey::OrCAD, Preset{"OrCAD"}), PresetError);
-  EXPECT_THROW(BuildPenTable(PresetKey::User1, Preset{}), PresetError);
+  EXPECT_THROW(BuildPenTable(PresetKey::OrCAD, Preset{"OrCAD"}), Failure);
+  EXPECT_THROW(BuildPenTable(PresetKey::User1, Preset{}), Failure);
 }
 
 TEST(PenTableTest, ElevenEmptyFieldsBuildNoPensAndTheDefaultScale) {

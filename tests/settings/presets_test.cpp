@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,8 +15,8 @@
 #include <utility>
 
 #include "support/temp_directory.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
@@ -219,7 +220,7 @@ class FailingAfterBytes final : public ByteSource {
  public:
   explicit FailingAfterBytes(std::string bytes) : bytes_(std::move(bytes)) {}
   std::size_t Read(char* buffer, std::size_t size) override {
-    if (offset_ == bytes_.size()) throw TextFileError("Input/output error");
+    if (offset_ == bytes_.size()) throw FileOperationFailure(FailureSubject::Settings, EIO);
     const std::size_t n = std::min(size, bytes_.size() - offset_);
     std::memcpy(buffer, bytes_.data() + offset_, n);
     offset_ += n;

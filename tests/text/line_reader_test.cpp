@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/temp_directory.h"
-#include "text/text_file_error.h"
+#include "text/failure.h"
 
 namespace plenvo {
 namespace {
@@ -87,7 +88,7 @@ TEST(LineReaderTest, SplitsByTheLineRuleAtEveryChunkSize) {
       LineReader reader(MemoryBytes(row.bytes), chunk);
       EXPECT_EQ(ReadAll(reader), row.lines);
       EXPECT_TRUE(reader.AtEnd());
-      EXPECT_THROW(reader.ReadLine(), TextFileError);
+      EXPECT_THROW(reader.ReadLine(), std::out_of_range);
     }
   }
 }
@@ -148,7 +149,7 @@ TEST(LineReaderTest, EmptyInputIsAtEndAndHasNoLine) {
   LineReader reader(MemoryBytes(""));
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.CountRemainingLines(), 0);
-  EXPECT_THROW(reader.ReadLine(), TextFileError);
+  EXPECT_THROW(reader.ReadLine(), std::out_of_range);
 }
 
 TEST(LineReaderTest, LineLongerThanManyChunksComesBackWhole) {
@@ -163,20 +164,22 @@ TEST(LineReaderTest, CloseReleasesTheSourceAndReadsAsAtTheEnd) {
   EXPECT_EQ(reader.ReadLine(), "a");
   reader.Close();
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_THROW(reader.ReadLine(), TextFileError);
+  EXPECT_THROW(reader.ReadLine(), std::out_of_range);
   EXPECT_EQ(reader.CountRemainingLines(), 0);
 }
 
 class FailingBytes final : public ByteSource {
  public:
-  std::size_t Read(char*, std::size_t) override { throw TextFileError("device gone"); }
+  std::size_t Read(char*, std::size_t) override {
+    throw Failure(FailureSubject::Drawing, "device gone", FailureCause::FileOperation);
+  }
 };
 
 TEST(LineReaderTest, SourceFailurePassesToTheCaller) {
   LineReader atEnd(std::make_unique<FailingBytes>());
-  EXPECT_THROW(atEnd.AtEnd(), TextFileError);
+  EXPECT_THROW(atEnd.AtEnd(), Failure);
   LineReader counting(std::make_unique<FailingBytes>());
-  EXPECT_THROW(counting.CountRemainingLines(), TextFileError);
+  EXPECT_THROW(counting.CountRemainingLines(), Failure);
 }
 
 class LineReaderFileTest : public ::testing::Test {
@@ -191,20 +194,27 @@ TEST_F(LineReaderFileTest, ReadsTheLinesOfAFile) {
     std::ofstream out(path, std::ios::binary);
     out << "  0\r\nSECTION\r\n  2\r\nENTITIES";
   }
-  LineReader reader(OpenFileBytes(path), 3);
+  LineReader reader(OpenFileBytes(path, FailureSubject::Drawing), 3);
   EXPECT_EQ(ReadAll(reader), (Lines{"  0", "SECTION", "  2", "ENTITIES"}));
-  LineReader counter(OpenFileBytes(path));
+  LineReader counter(OpenFileBytes(path, FailureSubject::Drawing));
   EXPECT_EQ(counter.CountRemainingLines(), 4);
 }
 
 TEST_F(LineReaderFileTest, MissingFileFailsAndIsNotCreated) {
   const auto path = dir_ / "missing.ini";
-  EXPECT_THROW(OpenFileBytes(path), TextFileError);
+  try {
+    OpenFileBytes(path, FailureSubject::Settings);
+    ADD_FAILURE() << "a missing file opened";
+  } catch (const Failure& failure) {
+    // The opener names what the file is; the system words the reason.
+    EXPECT_EQ(failure.subject(), FailureSubject::Settings);
+    EXPECT_EQ(failure.cause(), FailureCause::FileOperation);
+  }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(LineReaderFileTest, DirectoryFailsToOpen) {
-  EXPECT_THROW(OpenFileBytes(dir_), TextFileError);
+  EXPECT_THROW(OpenFileBytes(dir_, FailureSubject::Drawing), Failure);
 }
 
 }  // namespace

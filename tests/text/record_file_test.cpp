@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/temp_directory.h"
+#include "text/failure.h"
 #include "text/line_reader.h"
-#include "text/text_file_error.h"
 
 namespace plenvo {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
   writer->Close();
   EXPECT_EQ(testing::ReadFileBytes(path), expected);
 
-  LineReader reader(OpenFileBytes(path));
+  LineReader reader(OpenFileBytes(path, FailureSubject::RecordFile));
   std::vector<std::string> readBack;
   while (!reader.AtEnd()) readBack.emplace_back(reader.ReadLine());
   EXPECT_EQ(readBack, lines);
@@ -83,7 +83,7 @@ TEST_F(RecordFileTest, SecondCloseDoesNothing) {
 
 TEST_F(RecordFileTest, CreateUnderAMissingDirectoryFails) {
   const auto path = dir_ / "no-such-directory" / "out.txt";
-  EXPECT_THROW(RecordFileWriter::Create(path), TextFileError);
+  EXPECT_THROW(RecordFileWriter::Create(path), Failure);
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
 }
 
@@ -97,8 +97,9 @@ TEST(RecordFileFullDeviceTest, FullDeviceFailsAtAWriteOrAtClose) {
       auto writer = RecordFileWriter::Create("/dev/full");
       for (int i = 0; i < lineCount; ++i) writer->WriteLine("L 1 2 3 4 8 1 0 0");
       writer->Close();
-    } catch (const TextFileError&) {
-      failed = true;
+    } catch (const Failure& failure) {
+      failed = failure.subject() == FailureSubject::RecordFile &&
+               failure.cause() == FailureCause::FileOperation;
     }
     EXPECT_TRUE(failed);
   }
