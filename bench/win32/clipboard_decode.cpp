@@ -40,8 +40,9 @@ int wmain(int argc, wchar_t** argv) {
   const plenvo::CodePage page = plenvo::CodePage::Default();
   std::size_t length = 0;
   std::printf("code page %s, %ld lines, %zu bytes\n", page.name().c_str(), lines, text.size());
-  std::printf("clean text:        %.3f s (%zu UTF-16 units)\n", Seconds(page, text, length),
-              length);
-  std::printf("one bad byte:      %.3f s (%zu UTF-16 units)\n", Seconds(page, bad, length), length);
+  const double clean = Seconds(page, text, length);
+  std::printf("clean text:    %.3f s (%zu UTF-16 units)\n", clean, length);
+  const double oneBad = Seconds(page, bad, length);
+  std::printf("one bad byte:  %.3f s (%zu UTF-16 units)\n", oneBad, length);
   return 0;
 }

@@ -252,7 +252,6 @@ int FormWindow::Run() {
 }
 
 void FormWindow::CreateFonts() {
-  DeleteFonts();
   defaultFont_ = CreateMessageFont(dpi_);
   if (defaultFont_ == nullptr) defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   optionFont_ = CreateNamedFont({L"ＭＳ ゴシック", L"MS Gothic"}, SHIFTJIS_CHARSET,
@@ -290,7 +289,9 @@ void FormWindow::CreateControls() {
 }
 
 void FormWindow::LayOut() {
-  // The fonts first: a control measures itself by its font.
+  // The fonts first: a control measures itself by its font. The old ones go once no control
+  // uses them any more.
+  const HFONT oldFonts[] = {defaultFont_, optionFont_, buttonFont_};
   CreateFonts();
   for (const ControlLayout& layout : kControls) {
     const HWND control = GetDlgItem(window_, layout.id);
@@ -320,6 +321,9 @@ void FormWindow::LayOut() {
     RECT bar{};
     GetClientRect(controls_.progressBar1, &bar);
     services_->SetProgressSteps(bar.right - bar.left);
+  }
+  for (const HFONT font : oldFonts) {
+    if (font != nullptr && font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(font);
   }
   InvalidateRect(window_, nullptr, TRUE);
 }
@@ -369,6 +373,9 @@ void FormWindow::OnDropFiles(HDROP drop) {
     paths.push_back(std::move(path));
   }
   DragFinish(drop);
+  // A drop that reaches the window while a message box of a run holds it (disabled) would start
+  // a run inside that run.
+  if (!IsWindowEnabled(window_)) return;
   // The user sees the window that took the drop.
   SetForegroundWindow(window_);
   if (form_ != nullptr) form_->OnDropFiles(paths);
