@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "settings/pen_table.h"
+#include "support/cp932.h"
 #include "support/temp_directory.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
@@ -25,11 +26,7 @@ namespace {
 const Preset kElevenEmpty(kPresetFieldCount, std::string());
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-CodePage Cp932() {
-  const std::optional<CodePage> page = CodePage::Named("CP932");
-  if (!page) throw std::runtime_error("CP932 is not available");
-  return *page;
-}
+using testing::Cp932;
 
 PresetsLoad ReadBytes(std::string_view bytes) {
   LineReader reader(MemoryBytes(bytes));
@@ -199,6 +196,7 @@ TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
 // Windows set to use UTF-8 as its ANSI code page meets plenvo.ini saved either way: as UTF-8
 // (by a current editor) and in CP932 (the shipped file). Both give the same presets and pens.
 TEST(PresetsTest, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
+  using namespace testing::cp932;
   const CodePage page = CodePage::ForAnsiCodePage(65001);
   const std::string line = "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000";
   const struct {
@@ -206,10 +204,9 @@ TEST(PresetsTest, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
     std::string bytes;
   } files[] = {
       {"UTF-8", "; comment\r\n" + line + "\r\n"},
-      {"CP932",
-       "; comment\r\nOrCAD:\x83\x8F\x83\x43\x83\x84:\x83\x6F\x83\x58:\x8E\xC0\x90\xFC:"
-       "\x93\x5F\x90\xFC:\x94\x6A\x90\xFC:\x82\x50\x93\x5F\x8D\xBD\x90\xFC:"
-       "\x82\x51\x93\x5F\x8D\xBD\x90\xFC:\x8E\xC0\x90\xFC:\x83\x4A\x83\x89\x81\x5B:1000\r\n"},
+      {"CP932", std::string("; comment\r\nOrCAD:") + kWire + ":" + kBus + ":" + kSolid + ":" +
+                    kDotted + ":" + kDashed + ":" + kDashDot + ":" + kDashDotDot + ":" + kSolid +
+                    ":" + kColor + ":1000\r\n"},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "support/cp932.h"
 
 namespace plenvo {
 namespace {
@@ -16,11 +17,7 @@ struct DecodeCase {
   std::string utf8;
 };
 
-CodePage Cp932() {
-  const std::optional<CodePage> page = CodePage::Named("CP932");
-  if (!page) throw std::runtime_error("CP932 is not available");
-  return *page;
-}
+using testing::Cp932;
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;

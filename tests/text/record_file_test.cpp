@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -56,11 +55,8 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
 }
 
 TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
-  const auto path = dir_ / "out.txt";
-  {
-    std::ofstream old(path, std::ios::binary);
-    old << "an older and much longer record file\r\nwith two lines\r\n";
-  }
+  const auto path =
+      temp_.Write("out.txt", "an older and much longer record file\r\nwith two lines\r\n");
   auto writer = RecordFileWriter::Create(path);
   writer->Close();
   EXPECT_EQ(testing::ReadFileBytes(path), "");
