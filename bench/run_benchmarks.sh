@@ -72,7 +72,8 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
 }
 
 # The Windows build's clipboard decoding is measured by hand (bench/win32): keep its section.
-kept="$(sed -n '/^## Clipboard decoding/,$p' bench/RESULTS.md 2>/dev/null || true)"
+kept="$(awk '/^## Clipboard decoding/ { keep = 1; print; next } keep && /^## / { keep = 0 } keep' \
+  bench/RESULTS.md 2>/dev/null || true)"
 {
   echo "# Benchmark results"
   echo
@@ -134,3 +135,5 @@ kept="$(sed -n '/^## Clipboard decoding/,$p' bench/RESULTS.md 2>/dev/null || tru
 } >bench/RESULTS.md
 rm -f "$results" "$results.sel" "$rss_file"
 cat bench/RESULTS.md
+# The batch of many small drawings, appended as its own section.
+bench/run_batch_benchmark.sh

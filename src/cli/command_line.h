@@ -10,7 +10,8 @@
 namespace plenvo {
 
 // plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3] [--encoding NAME]
-//                [--output FILE] DXF
+//                [--output FILE] [--svg FILE] DXF
+// plenvo-convert [options] --output-dir DIR [--recursive] [-j N] [--svg] DXF|DIR...
 struct CommandLine {
   enum class Action { Convert, Help, Version };
   Action action = Action::Convert;
@@ -18,7 +19,18 @@ struct CommandLine {
   PresetKey preset = PresetKey::OrCAD;
   std::optional<std::string> encoding;
   std::optional<PathString> output;
-  PathString drawing;
+  std::vector<PathString> inputs;  // drawings, and with --output-dir directories, as given
+
+  // Batch work: each drawing to DIR/<name>.qvd.
+  std::optional<PathString> outputDir;
+  bool recursive = false;
+  std::optional<unsigned> jobs;  // none: as many as the machine has cores
+  // The preview: to this file for one drawing; with --output-dir, svgBeside puts each
+  // drawing's beside its records.
+  std::optional<PathString> svg;
+  bool svgBeside = false;
+
+  bool batch() const { return outputDir.has_value(); }
 };
 
 // Throws UsageError with a one-line reason when the arguments do not fit.
