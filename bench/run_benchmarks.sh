@@ -71,6 +71,9 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
     'BEGIN { printf "%.3f %.3f %.3f %.1f\n", a / 1e6, b / 1e6, c / 1e6, r / 1024 }'
 }
 
+# The Windows build's clipboard decoding is measured by hand (bench/win32): keep its section.
+kept="$(awk '/^## Clipboard decoding/ { keep = 1; print; next } keep && /^## / { keep = 0 } keep' \
+  bench/RESULTS.md 2>/dev/null || true)"
 {
   echo "# Benchmark results"
   echo
@@ -124,6 +127,10 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
     echo '```'
     "$bin/plenvo-micro-benchmarks" --benchmark_min_time=0.2 2>/dev/null | grep -E '^(BM_|Benchmark|-)'
     echo '```'
+  fi
+  if [ -n "$kept" ]; then
+    echo
+    echo "$kept"
   fi
 } >bench/RESULTS.md
 rm -f "$results" "$results.sel" "$rss_file"

@@ -16,6 +16,9 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   fonts-ipafont-gothic
   locales
+  # The download is a zip; the end-to-end test unzips it into a folder made read-only
+  # (chattr, for root).
+  zip unzip e2fsprogs
 )
 missing=()
 for package in "${packages[@]}"; do

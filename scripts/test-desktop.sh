@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with mingw-w64 and runs the desktop program's end-to-end test
-# under Wine in a virtual X display. Screenshots and logs land in build-gui-artifacts/.
+# Builds the Windows programs with mingw-w64, packs the download (plenvo-<version>-win64.zip)
+# and runs the desktop program's end-to-end test under Wine in a virtual X display, from that
+# zip unzipped into a read-only folder. Screenshots and logs land in build-gui-artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DPLENVO_BUILD_TESTS=ON >/dev/null
 timeout 3600 cmake --build build-win -j "$(nproc)"
+package="$(scripts/package.sh build-win build-win/package)"
+echo "== $package"
 
 # The unit tests built for Windows, run under Wine with code page 932 and a virtual display
 # (the window helpers' tests need one).
@@ -26,4 +29,4 @@ timeout 60 wineserver -k || true
 unset WINEPREFIX
 
 # Every wait inside the test is bounded; this bounds the whole run as well.
-timeout --kill-after=30 900 tests/gui/run_desktop_test.sh build-win/bin
+PLENVO_GUI_PACKAGE="$package" timeout --kill-after=30 900 tests/gui/run_desktop_test.sh build-win/bin

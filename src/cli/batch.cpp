@@ -12,12 +12,13 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/progress_line.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace plenvo {
@@ -39,9 +40,10 @@ bool IsDxfName(const fs::path& path) {
 // Paths compared as the file system compares them: without regard to case on Windows.
 PathString NameKey(PathString name) {
 #ifdef _WIN32
-  if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-#endif
+  return win32::UpperCaseWide(std::move(name));
+#else
   return name;
+#endif
 }
 
 PathString PlaceKey(const fs::path& path) {

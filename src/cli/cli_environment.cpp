@@ -10,7 +10,8 @@
 #include "text/record_file.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32/program_path.h"
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace plenvo {
@@ -43,9 +44,7 @@ class PreviewTee final : public RecordSink {
 
 #ifdef _WIN32
 PathString CliEnvironment::CanonicalPath(const PathString& path) {
-  PathString upper = path;
-  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-  return upper;
+  return win32::UpperCaseWide(path);
 }
 #endif
 
@@ -79,18 +78,8 @@ void CliEnvironment::HandOffRecords(const PathString&, PathString& currentPath) 
 
 PathString ExecutableDirectory() {
 #ifdef _WIN32
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return L".";
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::filesystem::path(buffer).parent_path().native();
+  PathString folder = win32::ProgramFolder();
+  return folder.empty() ? PathString(L".") : folder;
 #else
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/win32/wide_text.h"
 #endif
 
 namespace plenvo {
@@ -15,13 +15,7 @@ PathString Native(std::string_view ascii) { return PathString(ascii.begin(), asc
 
 std::string Narrow(const PathString& text) {
 #ifdef _WIN32
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
-                      nullptr, nullptr);
-  return narrow;
+  return win32::WideToUtf8(text);
 #else
   return text;
 #endif

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "classic/entity_recognizer.h"
 #include "dxf/drawing_failure.h"
@@ -17,6 +19,12 @@ namespace plenvo {
 namespace {
 
 constexpr const char* kConvertErr = "ConvertErr";
+
+// The path as the user reads it, UTF-8.
+std::string PathText(const PathString& path) {
+  const std::u8string text = std::filesystem::path(path).u8string();
+  return std::string(text.begin(), text.end());
+}
 
 // Passes records on and counts them, by kind too.
 class RecordCounter final : public RecordSink {
@@ -54,6 +62,7 @@ class Run {
  private:
   void SetUp();
   void ChooseReader();
+  void OpenRecordFile();
   void Loop();
   void EndOfInput();
   void ReleaseFiles();
@@ -65,6 +74,7 @@ class Run {
   RunEnvironment& environment_;
 
   FailureStage stage_ = FailureStage::SetUp;
+  std::string explanation_;  // for the user, under "ConvertErr"
   std::int64_t lineTotal_ = 0;
   DrawingSignature signature_;
   std::unique_ptr<LineReader> drawing_;
@@ -118,8 +128,7 @@ void Run::SetUp() {
   }
   drawing_ = environment_.OpenDrawing(members_.currentPath);
 
-  recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
-  recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+  OpenRecordFile();
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
   ChooseReader();
@@ -131,6 +140,33 @@ void Run::SetUp() {
   feedback.SetMousePointer(MousePointer::Hourglass);
   feedback.SetProgressMin(0.0f);
   feedback.SetProgressMax(static_cast<float>(lineTotal_));
+}
+
+void Run::OpenRecordFile() {
+  recordFilePath_ = JoinDirectoryAndName(environment_.ProgramDirectory(), RecordFileName());
+  const std::string cannotWrite = "一時ファイルを書き込めません: ";
+  PathString spare;
+  try {
+    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+    return;
+  } catch (const Failure&) {
+    // The program's folder is read-only (Program Files, a share, a protected folder): the
+    // user's own folder takes the file.
+    spare = environment_.SpareRecordDirectory();
+    if (spare.empty()) {
+      explanation_ = cannotWrite + PathText(recordFilePath_);
+      throw;
+    }
+  }
+  recordFilePath_ = JoinDirectoryAndName(spare, RecordFileName());
+  std::error_code ignored;  // a folder that cannot be made fails the open below
+  std::filesystem::create_directories(spare, ignored);
+  try {
+    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
+  } catch (const Failure&) {
+    explanation_ = cannotWrite + PathText(recordFilePath_);
+    throw;
+  }
 }
 
 void Run::Loop() {
@@ -204,6 +240,11 @@ ConvertOutcome Run::Execute() {
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : failure.subject();
     outcome.reason = ReasonFor(failure);
+  } catch (const ClipboardBusyError& error) {
+    outcome.subject =
+        stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
+    outcome.reason = error.what();
+    explanation_ = ClipboardBusyError::kExplanation;
   } catch (const std::exception& error) {
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
@@ -211,6 +252,7 @@ ConvertOutcome Run::Execute() {
   }
   if (!outcome.succeeded) {
     outcome.stage = stage_;
+    outcome.explanation = explanation_;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
     if (stage_ == FailureStage::Loop && modern_ && outcome.line == 0) {
       // A failed write: the line the modern reader had read up to.
@@ -237,9 +279,19 @@ ConvertOutcome Run::Execute() {
   // Both files are released before the message: the next run opens the record file again.
   ReleaseFiles();
   WindowFeedback& feedback = environment_.Feedback();
-  feedback.SetMousePointer(MousePointer::Default);
-  feedback.ClearClipboard();
-  feedback.ShowMessage(kConvertErr);
+  // The clean-up's own failures (a clipboard still held, say) must not hide why the run
+  // stopped: the message below is what the user needs.
+  try {
+    feedback.SetMousePointer(MousePointer::Default);
+  } catch (const std::exception&) {
+  }
+  try {
+    feedback.ClearClipboard();
+  } catch (const std::exception&) {
+  }
+  std::string message = kConvertErr;
+  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
+  feedback.ShowMessage(message);
   return outcome;
 }
 

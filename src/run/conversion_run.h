@@ -33,6 +33,9 @@ class RunEnvironment {
   virtual std::unique_ptr<LineReader> OpenDrawing(const PathString& path) = 0;
   // The directory of the program, where the record file lives.
   virtual PathString ProgramDirectory() = 0;
+  // Where the record file goes when it cannot be created in the program's directory (a folder
+  // of the user's own, made by the run when needed); empty: nowhere else.
+  virtual PathString SpareRecordDirectory() { return {}; }
   // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
   // What the modern reader passed over, told just before the hand-off (nothing for classic
@@ -79,6 +82,8 @@ struct ConvertOutcome {
   FailureStage stage = FailureStage::None;
   FailureSubject subject = FailureSubject::Drawing;
   std::string reason;
+  // What the user can do about it, shown under "ConvertErr"; empty for most failures.
+  std::string explanation;
   std::int64_t line = 0;  // 1-based drawing line a loop failure happened on
   std::int64_t records = 0;
   // Records by kind; a chord counts as a Line record.
@@ -92,9 +97,14 @@ struct ConvertOutcome {
 // The record file's name in the program directory.
 PathString RecordFileName();
 
-// One complete conversion: set-up (pen table, paths, counting pass, reader choice, record file),
-// the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown,
-// the clipboard cleared and the files released; the outcome says where and why.
+// One complete conversion: set-up (pen table, paths, counting pass, reader choice, record
+// file), the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr"
+// shown (with the explanation as a second line where there is one), the clipboard cleared (as far
+// as it can be: a clipboard that stays held does not replace the message) and the files released;
+// the outcome says where and why.
+//
+// The record file is created in the program's directory, or else in the spare record
+// directory; where neither can be written, the explanation names the file.
 ConvertOutcome ConvertFile(const ConvertRequest& request, RunMembers& members,
                            RunEnvironment& environment);
 

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace plenvo {
+
+// Another program held the clipboard open for longer than the clipboard operations wait for it
+// (a user copying there lets go well within that). A run that meets it says so under
+// "ConvertErr"; what() is the system's reason.
+class ClipboardBusyError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  // The second line of the run's message.
+  static constexpr const char* kExplanation = "クリップボードを他のプログラムが使用中です。";
+};
 
 // The window system's standard pointers the run shows.
 enum class MousePointer { Default = 0, Hourglass = 11, ArrowQuestion = 14 };
@@ -13,7 +24,8 @@ class WindowFeedback {
  public:
   virtual ~WindowFeedback() = default;
 
-  // Afterwards the clipboard holds nothing.
+  // Afterwards the clipboard holds nothing. Throws ClipboardBusyError when another program
+  // keeps it open.
   virtual void ClearClipboard() = 0;
   // The pointer shown over the window.
   virtual void SetMousePointer(MousePointer pointer) = 0;

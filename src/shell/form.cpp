@@ -48,7 +48,23 @@ std::string PassedOverParagraph(const PassedOver& passedOver) {
   return text;
 }
 
+constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
+constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
+
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
+
+// The name ends in ".dxf", letters in any case: the file list's pattern.
+bool HasDxfExtension(const PathString& name) {
+  constexpr std::string_view kExtension = ".dxf";
+  if (name.size() < kExtension.size()) return false;
+  const std::size_t start = name.size() - kExtension.size();
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    auto c = name[start + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
+    if (c != static_cast<decltype(c)>(kExtension[i])) return false;
+  }
+  return true;
+}
 
 void DeleteRecordFile(const PathString& path) {
   std::error_code error;
@@ -82,6 +98,7 @@ class Form1::RunServices final : public RunEnvironment {
     return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
   }
   PathString ProgramDirectory() override { return services_.ProgramDirectory(); }
+  PathString SpareRecordDirectory() override { return services_.UserDataDirectory(); }
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
     return RecordFileWriter::Create(path);
   }
@@ -172,11 +189,47 @@ void Form1::OnFile1Click() noexcept {
 }
 
 void Form1::OnFile1DblClick() noexcept {
+  std::optional<DrawingLocation> drawing;
+  try {
+    if (auto name = services_.SelectedFileName()) {
+      drawing = DrawingLocation{services_.FileListPath(), std::move(*name)};
+    }
+  } catch (...) {
+    Report("File1_DblClick_Err");
+    return;
+  }
+  ConvertDrawing(std::move(drawing));
+}
+
+void Form1::OnDropFiles(const std::vector<PathString>& paths) noexcept {
+  if (paths.size() != 1) {
+    Report(kDropOneFileMessage);
+    return;
+  }
+  const std::filesystem::path dropped(paths.front());
+  if (!HasDxfExtension(dropped.filename().native())) {
+    Report(kDropDxfFileMessage);
+    return;
+  }
+  const PathString folder = dropped.parent_path().native();
+  // The lists follow the file as they follow the user: the drive (a share has none), then the
+  // directory, whose change moves the file list. A folder they cannot show does not stop the
+  // conversion: the user named the file itself.
+  try {
+    services_.SetDrive(folder);
+  } catch (...) {
+  }
+  try {
+    services_.SetDirectoryPath(folder);
+  } catch (...) {
+  }
+  ConvertDrawing(DrawingLocation{folder, dropped.filename().native()});
+}
+
+void Form1::ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept {
   try {
     ConvertRequest request;
-    if (auto name = services_.SelectedFileName()) {
-      request.drawing = DrawingLocation{services_.FileListPath(), std::move(*name)};
-    }
+    request.drawing = std::move(drawing);
     for (int option = 0; option < kOptionCount; ++option) {
       if (!services_.IsOptionSet(option)) continue;
       const auto index = static_cast<std::size_t>(option);

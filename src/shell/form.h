@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "run/conversion_run.h"
 #include "settings/pen_table.h"
@@ -50,6 +52,10 @@ class Form1 {
   void OnFile1GotFocus() noexcept;
   void OnFile1MouseMove() noexcept;
   void OnCommand1Click() noexcept;
+  // Files dropped on the window. One DXF file (its name ends in .dxf, in any case) moves the
+  // lists to its folder and converts it as a double-click on it in File1 would; anything else
+  // gets a short message and changes nothing.
+  void OnDropFiles(const std::vector<PathString>& paths) noexcept;
 
   // The members, for the window and for tests.
   const PenSetup& pens() const { return members_.pens; }
@@ -61,6 +67,8 @@ class Form1 {
   class RunServices;
 
   void LoadPresets();
+  // ConvertFile for the drawing with the preset of the option button that is set.
+  void ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept;
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath);
   // Moves the lists back to the program's drive, in that drive's current directory.
   void Recover() noexcept;

@@ -27,10 +27,10 @@ struct ApplicationVersion {
 inline constexpr int kOptionCount = 4;
 
 // Everything the window object needs from the window system. Texts are UTF-8 unless a
-// function says otherwise. Any operation may throw (WindowServiceError, or Failure for a
-// file); the caller decides what a failure means. The part the run uses too is WindowFeedback:
-// the message box (OK only, no icon, title "Plenvo"), the mouse pointer, ProgressBar1 and
-// clearing the clipboard.
+// function says otherwise. Any operation may throw (WindowServiceError, ClipboardBusyError, or
+// Failure for a file); the caller decides what a failure means. The part the run uses too is
+// WindowFeedback: the message box (OK only, no icon, title "Plenvo"), the mouse pointer,
+// ProgressBar1 and clearing the clipboard.
 class WindowServices : public WindowFeedback {
  public:
   virtual void SetCaption(const std::string& text) = 0;
@@ -49,6 +49,9 @@ class WindowServices : public WindowFeedback {
 
   // The directory of the executable, without a trailing separator except at a drive root.
   virtual PathString ProgramDirectory() = 0;
+  // The folder for the program's files of this user (%LOCALAPPDATA%\Plenvo on Windows); it
+  // need not exist yet. Empty when there is none.
+  virtual PathString UserDataDirectory() = 0;
   virtual ApplicationVersion Version() = 0;
   // Whether another instance of the program is already running.
   virtual bool PreviousInstance() = 0;

@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <algorithm>
 #else
 #include <iconv.h>
 
@@ -20,18 +22,165 @@ constexpr std::string_view kPhi = "\xCF\x86";  // U+03C6, what CP932 has for the
 
 #ifdef _WIN32
 
-struct CodePage::Converter {
-  UINT codePage;
+namespace {
+
+constexpr UINT kJapaneseCodePage = 932;
+// A run is decoded by one system call when it is valid; only a run that holds a bad byte is
+// cut smaller, so a bad byte costs a few calls on this much text, not one call per character.
+constexpr std::size_t kRunBytes = 64 * 1024;
+
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at);
+
+// How one code page splits bytes into characters, so that a run is never cut inside one.
+struct ByteClasses {
+  explicit ByteClasses(UINT codePage) : utf8(codePage == CP_UTF8) {
+    CPINFO info{};
+    if (!GetCPInfo(codePage, &info) || info.MaxCharSize != 2) return;
+    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+      for (unsigned byte = info.LeadByte[i]; byte <= info.LeadByte[i + 1]; ++byte)
+        lead[byte] = true;
+    }
+  }
+  // The length of the character that starts at bytes[at]: a whole UTF-8 sequence, 2 for a
+  // lead byte with a byte after it, else 1.
+  std::size_t CharLength(std::string_view bytes, std::size_t at) const {
+    if (utf8) return std::max<std::size_t>(Utf8SequenceLength(bytes, at), 1);
+    return lead[static_cast<unsigned char>(bytes[at])] && at + 1 < bytes.size() ? 2 : 1;
+  }
+  bool utf8;
+  bool lead[256] = {};
 };
 
-CodePage CodePage::Default() {
-  const UINT acp = GetACP();
-  return CodePage("CP" + std::to_string(acp), std::make_shared<Converter>(Converter{acp}));
+// Appends the decoded piece to text; false (text unchanged) when it holds a sequence that does
+// not decode.
+bool AppendDecoded(UINT codePage, DWORD flags, std::string_view piece, std::u16string& text) {
+  if (piece.empty()) return true;
+  const int size = static_cast<int>(piece.size());
+  const int wide = MultiByteToWideChar(codePage, flags, piece.data(), size, nullptr, 0);
+  if (wide <= 0) return false;
+  const std::size_t at = text.size();
+  text.resize(at + static_cast<std::size_t>(wide));
+  MultiByteToWideChar(codePage, flags, piece.data(), size,
+                      reinterpret_cast<wchar_t*>(text.data() + at), wide);
+  return true;
+}
+
+// Decodes bytes in one code page, appending to text. A byte that does not decode becomes one
+// U+FFFD, and decoding goes on right after it: the system's own conversion would put its
+// default character there, or let a bad lead byte swallow the byte after it (a colon, say).
+void DecodeWithReplacement(UINT codePage, const ByteClasses& classes, std::string_view bytes,
+                           std::u16string& text) {
+  if (AppendDecoded(codePage, MB_ERR_INVALID_CHARS, bytes, text)) return;
+  if (GetLastError() == ERROR_INVALID_FLAGS) {
+    // A code page that cannot report bad bytes decodes them its own way.
+    AppendDecoded(codePage, 0, bytes, text);
+    return;
+  }
+  // Character boundaries from `from`, up to about `wanted` bytes on.
+  const auto boundaryAfter = [&](std::size_t from, std::size_t wanted) {
+    std::size_t at = from;
+    while (at < bytes.size() && at - from < wanted) at += classes.CharLength(bytes, at);
+    return at;
+  };
+  std::size_t position = 0;
+  while (position < bytes.size()) {
+    std::size_t end = boundaryAfter(position, kRunBytes);
+    if (AppendDecoded(codePage, MB_ERR_INVALID_CHARS, bytes.substr(position, end - position),
+                      text)) {
+      position = end;
+      continue;
+    }
+    // The run [position, end) holds a bad sequence: halve it until one character is left,
+    // keeping every good half in front of the bad one.
+    while (end - position > classes.CharLength(bytes, position)) {
+      const std::size_t middle = boundaryAfter(position, (end - position) / 2);
+      if (middle >= end) break;
+      if (AppendDecoded(codePage, MB_ERR_INVALID_CHARS, bytes.substr(position, middle - position),
+                        text)) {
+        position = middle;
+      } else {
+        end = middle;
+      }
+    }
+    if (AppendDecoded(codePage, MB_ERR_INVALID_CHARS, bytes.substr(position, end - position),
+                      text)) {
+      position = end;  // the bad sequence lay in what the next run starts with
+      continue;
+    }
+    text.push_back(u'\xFFFD');
+    ++position;  // only the first byte is bad: a trail byte may start the next character
+  }
+}
+
+// Whether bytes[at..] starts with a well-formed UTF-8 sequence; its length, else 0.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80;
+  unsigned high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (at + length > bytes.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+enum class LineKind { Ascii, Utf8, Other };
+
+LineKind KindOf(std::string_view line) {
+  LineKind kind = LineKind::Ascii;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = Utf8SequenceLength(line, at);
+    if (length == 0) return LineKind::Other;
+    if (length > 1) kind = LineKind::Utf8;
+    at += length;
+  }
+  return kind;
+}
+
+}  // namespace
+
+// codePage decodes the bytes. A Windows whose ANSI code page is UTF-8 (65001, the "Beta: Use
+// Unicode UTF-8" option) still meets CP932 files made on other machines: there each line is
+// read as UTF-8 where it is valid UTF-8 and as CP932 otherwise.
+struct CodePage::Converter {
+  Converter(UINT page, bool japaneseFallback)
+      : codePage(page),
+        mixed(japaneseFallback && page == CP_UTF8 && IsValidCodePage(kJapaneseCodePage)),
+        classes(page),
+        japaneseClasses(kJapaneseCodePage) {}
+  UINT codePage;
+  bool mixed;  // UTF-8 where a line is valid UTF-8, CP932 otherwise
+  ByteClasses classes;
+  ByteClasses japaneseClasses;
+};
+
+CodePage CodePage::Default() { return ForAnsiCodePage(GetACP()); }
+
+CodePage CodePage::ForAnsiCodePage(unsigned int ansiCodePage) {
+  return CodePage("CP" + std::to_string(ansiCodePage),
+                  std::make_shared<Converter>(ansiCodePage, true));
 }
 
 std::optional<CodePage> CodePage::Named(const std::string& name) {
   if (name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8") {
-    return CodePage(name, std::make_shared<Converter>(Converter{CP_UTF8}));
+    return CodePage(name, std::make_shared<Converter>(CP_UTF8, false));
   }
   std::string digits = name;
   if (digits.size() > 2 && (digits[0] == 'C' || digits[0] == 'c') &&
@@ -44,12 +193,11 @@ std::optional<CodePage> CodePage::Named(const std::string& name) {
   }
   const UINT number = static_cast<UINT>(std::stoul(digits));
   if (!IsValidCodePage(number)) return std::nullopt;
-  return CodePage(name, std::make_shared<Converter>(Converter{number}));
+  return CodePage(name, std::make_shared<Converter>(number, false));
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {
-  // Through ToUtf16, which replaces each byte that does not decode by itself: the system's
-  // own conversion would let a bad lead byte swallow the byte after it (a colon, say).
+  // Through ToUtf16, which replaces each byte that does not decode by itself.
   const std::u16string text = ToUtf16(bytes);
   if (text.empty()) return {};
   const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
@@ -61,42 +209,37 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::u16string CodePage::ToUtf16(std::string_view bytes) const {
-  const UINT codePage = converter_->codePage;
+  const Converter& converter = *converter_;
   std::u16string text;
-  // Appends the decoded piece; false when it holds a sequence that does not decode.
-  const auto decode = [&](std::string_view piece, DWORD flags) {
-    const int size = static_cast<int>(piece.size());
-    const int wide = MultiByteToWideChar(codePage, flags, piece.data(), size, nullptr, 0);
-    if (wide <= 0) return false;
-    const std::size_t at = text.size();
-    text.resize(at + static_cast<std::size_t>(wide));
-    MultiByteToWideChar(codePage, flags, piece.data(), size,
-                        reinterpret_cast<wchar_t*>(text.data() + at), wide);
-    return true;
-  };
-  if (bytes.empty() || decode(bytes, MB_ERR_INVALID_CHARS)) return text;
-  if (GetLastError() == ERROR_INVALID_FLAGS) {
-    // A code page that cannot report bad bytes decodes them its own way.
-    decode(bytes, 0);
+  text.reserve(bytes.size());
+  if (!converter.mixed) {
+    DecodeWithReplacement(converter.codePage, converter.classes, bytes, text);
     return text;
   }
-  // Somewhere a sequence does not decode. The system would put its default character there,
-  // or swallow the byte after a lead byte; instead, like the POSIX side, one U+FFFD stands for
-  // the one byte and decoding goes on right after it.
-  CPINFO info{};
-  const bool doubleByte = GetCPInfo(codePage, &info) && info.MaxCharSize == 2;
-  text.clear();
-  for (std::size_t i = 0; i < bytes.size();) {
-    const bool lead = doubleByte && i + 1 < bytes.size() &&
-                      IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[i]));
-    const std::size_t length = lead ? 2 : 1;
-    if (decode(bytes.substr(i, length), MB_ERR_INVALID_CHARS)) {
-      i += length;
-      continue;
+  // Consecutive lines of the same kind are decoded together; lines of ASCII alone join
+  // whichever run they stand in.
+  std::size_t runStart = 0;
+  LineKind runKind = LineKind::Ascii;
+  const auto flush = [&](std::size_t end) {
+    const std::string_view run = bytes.substr(runStart, end - runStart);
+    if (runKind == LineKind::Other) {
+      DecodeWithReplacement(kJapaneseCodePage, converter.japaneseClasses, run, text);
+    } else {
+      DecodeWithReplacement(CP_UTF8, converter.classes, run, text);
     }
-    text.push_back(u'\xFFFD');
-    ++i;
+    runStart = end;
+  };
+  for (std::size_t lineStart = 0; lineStart < bytes.size();) {
+    std::size_t lineEnd = bytes.find('\n', lineStart);
+    lineEnd = lineEnd == std::string_view::npos ? bytes.size() : lineEnd + 1;
+    const LineKind kind = KindOf(bytes.substr(lineStart, lineEnd - lineStart));
+    if (kind != LineKind::Ascii && runKind != LineKind::Ascii && kind != runKind) {
+      flush(lineStart);
+    }
+    if (kind != LineKind::Ascii) runKind = kind;
+    lineStart = lineEnd;
   }
+  flush(bytes.size());
   return text;
 }
 

@@ -13,14 +13,22 @@ namespace plenvo {
 // A CodePage and its copies may decode on several threads at once.
 class CodePage {
  public:
-  // The system's ANSI code page on Windows, CP932 elsewhere.
+  // The system's ANSI code page on Windows (ForAnsiCodePage(GetACP())), CP932 elsewhere.
   static CodePage Default();
+#ifdef _WIN32
+  // The ANSI code page as the program reads its files. 65001 (Windows set to use UTF-8)
+  // reads each line as UTF-8 where it is valid UTF-8 and as CP932 otherwise, so files made on
+  // a CP932 system still read right.
+  static CodePage ForAnsiCodePage(unsigned int ansiCodePage);
+#endif
   // A code page by name ("CP932", "EUC-JP", ...), or none when the system cannot convert it.
   static std::optional<CodePage> Named(const std::string& name);
 
   const std::string& name() const { return name_; }
 
-  // The bytes as UTF-8. A byte sequence that does not decode becomes U+FFFD; it never fails.
+  // The bytes as UTF-8. A byte that does not decode becomes U+FFFD by itself and decoding goes
+  // on right after it; it never fails. Valid text is decoded in large runs, and a bad byte
+  // slows only the run it stands in.
   std::string ToUtf8(std::string_view bytes) const;
   // The bytes as UTF-16, the platform's plain text for the clipboard; line breaks and every
   // other control character are kept. Decodes as ToUtf8 does; never fails.

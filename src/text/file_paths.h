@@ -16,9 +16,10 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 #endif
 
-// directory + separator + name. A directory that ends in its separator is a root: on Windows
-// only its first two characters are kept (C:\ becomes C:), elsewhere the separator is dropped,
-// so the separator is never doubled.
+// directory + separator + name, the separator never doubled. A drive root on Windows ("C:\")
+// is cut to its drive ("C:"); any other directory that ends in its separator (a share's root
+// "\\server\share\", "/" elsewhere) loses that one separator. A share root is never cut to
+// its first two characters: "\\server\share\" + "A.DXF" is "\\server\share\A.DXF".
 template <class String>
 String JoinDirectoryAndName(const String& directory, const String& name,
                             PathStyle style = kNativePathStyle) {
@@ -26,8 +27,10 @@ String JoinDirectoryAndName(const String& directory, const String& name,
   const Char separator = style == PathStyle::Windows ? Char('\\') : Char('/');
   String joined = directory;
   if (!joined.empty() && joined.back() == separator) {
-    if (style == PathStyle::Windows) {
-      joined = joined.substr(0, 2);
+    const bool driveRoot =
+        style == PathStyle::Windows && joined.size() == 3 && joined[1] == Char(':');
+    if (driveRoot) {
+      joined.resize(2);
     } else {
       joined.pop_back();
     }

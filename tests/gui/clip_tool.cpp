@@ -5,6 +5,8 @@
 //   clip_tool ansi      CF_TEXT as its raw bytes (the ANSI code page); exit 3 if absent
 //   clip_tool formats   the formats on the clipboard, one "number name" a line
 //   clip_tool put TEXT  puts TEXT (CR LF wherever the argument has "\n") as CF_UNICODETEXT
+//   clip_tool hold FILE holds the clipboard open, as a program busy copying does, until FILE
+//                       exists (at most 60 s); prints "held" once it holds it
 //
 // Exit 4 when the clipboard stays busy for 5 seconds.
 
@@ -17,7 +19,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
@@ -111,14 +113,26 @@ int Put(const wchar_t* argument) {
   return 0;
 }
 
+// Keeps the clipboard open until the release file appears: nobody else can open it meanwhile.
+int Hold(const wchar_t* releaseFile) {
+  std::fputs("held\n", stdout);
+  std::fflush(stdout);
+  for (int waited = 0; waited < 60000; waited += 20) {
+    if (GetFileAttributesW(releaseFile) != INVALID_FILE_ATTRIBUTES) return 0;
+    Sleep(20);
+  }
+  std::fputs("clip_tool: the release file never appeared\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   const std::wstring mode = argc >= 2 ? argv[1] : L"";
   if (!((argc == 2 && (mode == L"unicode" || mode == L"ansi" || mode == L"formats")) ||
-        (argc == 3 && mode == L"put"))) {
-    std::fputs("usage: clip_tool unicode|ansi|formats|put TEXT\n", stderr);
+        (argc == 3 && (mode == L"put" || mode == L"hold")))) {
+    std::fputs("usage: clip_tool unicode|ansi|formats|put TEXT|hold RELEASE_FILE\n", stderr);
     return 2;
   }
   if (!OpenClipboardPatiently()) return 4;
@@ -129,8 +143,10 @@ int wmain(int argc, wchar_t** argv) {
     status = PrintText(CF_TEXT);
   } else if (mode == L"formats") {
     status = PrintFormats();
-  } else {
+  } else if (mode == L"put") {
     status = Put(argv[2]);
+  } else {
+    status = Hold(argv[2]);
   }
   CloseClipboard();
   return status;

@@ -22,6 +22,7 @@
 //   gui_probe arrow CLASS TITLE ID up|down  rectangle of an arrow button of the control's
 //                                           vertical scroll bar (exit 1: no scroll bar shown)
 //   gui_probe progress CLASS TITLE ID       "POSITION LOW HIGH"
+//   gui_probe itemheight CLASS TITLE ID     height of a list box's lines in pixels
 //   gui_probe layout CLASS TITLE            "client WIDTH HEIGHT", then one line per child in
 //                                           Z order: "ID CLASS LEFT TOP WIDTH HEIGHT 0xSTYLE"
 //                                           relative to the client area
@@ -30,6 +31,9 @@
 //   gui_probe tooltip                       text of the visible tooltip (exit 1: none)
 //   gui_probe screen                        "WIDTH HEIGHT DPI"
 //   gui_probe close CLASS TITLE             asks the window to close (WM_CLOSE)
+//   gui_probe drop CLASS TITLE PATH...      drops the files on the window as Explorer does:
+//                                           posts WM_DROPFILES with a DROPFILES block written
+//                                           into the window's process
 //
 // Exit 1 when the window or control is not there, 2 on wrong arguments.
 
@@ -38,13 +42,15 @@
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace {
 
@@ -269,6 +275,34 @@ int Foreground() {
   return 0;
 }
 
+// The drop's block must be readable in the receiving process, where DragQueryFileW reads it
+// through GlobalLock; it is written there directly.
+int Drop(HWND window, wchar_t** paths, int count) {
+  std::vector<char> block(sizeof(DROPFILES));
+  auto* header = reinterpret_cast<DROPFILES*>(block.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  for (int i = 0; i < count; ++i) {
+    const std::size_t bytes = (std::wcslen(paths[i]) + 1) * sizeof(wchar_t);
+    const std::size_t at = block.size();
+    block.resize(at + bytes);
+    std::memcpy(block.data() + at, paths[i], bytes);
+  }
+  block.resize(block.size() + sizeof(wchar_t), 0);  // the list ends in an empty name
+
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return kNotFound;
+  void* remote =
+      VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written =
+      remote != nullptr && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  CloseHandle(process);
+  if (!written) return kNotFound;
+  return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) ? 0 : kNotFound;
+}
+
 int Usage() {
   std::fputs("usage: gui_probe COMMAND [CLASS TITLE [ID [TEXT]]] (see the source)\n", stderr);
   return kUsage;
@@ -328,6 +362,8 @@ int wmain(int argc, wchar_t** argv) {
     return Usage();
   }
 
+  if (command == L"drop") return Drop(top, argv + 4, argc - 4);
+
   HWND control = FindControl(top, _wtoi(argv[4]));
   if (control == nullptr) return kNotFound;
   if (argc == 5) {
@@ -350,6 +386,10 @@ int wmain(int argc, wchar_t** argv) {
       return 0;
     }
     if (command == L"items") return Items(control);
+    if (command == L"itemheight") {
+      Print(std::to_string(Send(control, LB_GETITEMHEIGHT, 0, 0)) + "\n");
+      return 0;
+    }
     if (command == L"selected") return Selected(control);
     if (command == L"progress") {
       // No PBRANGE pointer: it would not cross into the other process.

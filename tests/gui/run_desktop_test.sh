@@ -9,6 +9,10 @@
 #   BIN_DIR holds plenvo.exe and the helpers qv_target.exe, clip_tool.exe, gui_probe.exe
 #   (default build-win/bin). Screenshots and logs go to $PLENVO_GUI_ARTIFACTS (default
 #   build-gui-artifacts). PLENVO_GUI_KEEP=1 keeps the Wine prefix and work directory.
+#   PLENVO_GUI_PACKAGE=ZIP runs the program as a user who downloaded it does: the zip
+#   (scripts/package.sh) unzipped into the program folder, which is then made read-only, so the
+#   record file goes to %LOCALAPPDATA%\Plenvo. Without it the folder holds plenvo.exe, the
+#   example plenvo.ini and the help page, and stays writable.
 # Exit status 0 when every check passed, 1 on the first failure.
 set -euo pipefail
 
@@ -56,7 +60,13 @@ done
 for file in sample.expected.qvd broken.dxf broken.expected.qvd; do
   [ -f "$data/$file" ] || fail "$data/$file is missing"
 done
-for tool in wine wineboot wineserver Xvfb xdotool xclip import iconv; do
+package="${PLENVO_GUI_PACKAGE:-}"
+if [ -n "$package" ]; then
+  [ -f "$package" ] || fail "no package $package (scripts/package.sh)"
+  package="$(cd "$(dirname "$package")" && pwd)/$(basename "$package")"
+  command -v unzip >/dev/null || fail "unzip is not installed (scripts/setup-desktop.sh)"
+fi
+for tool in wine wineboot wineserver winepath Xvfb xdotool xclip import iconv; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup-desktop.sh)"
 done
 # Wine takes its ANSI code page from the locale: ja_JP gives 932, which the program and its
@@ -82,9 +92,11 @@ unset DISPLAY
 pids=()
 xvfb_pid=""
 drive_c="$WINEPREFIX/drive_c"
+frozen=()
 cleanup() {
   local status=$?
   set +e
+  for folder in "${frozen[@]}"; do thaw "$folder"; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   if [ -d "$WINEPREFIX" ]; then timeout 30 wineserver -k 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; fi
@@ -106,6 +118,23 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+
+# A folder made read-only as a copy in C:\Program Files or on a read-only share is. Root writes
+# through file modes, so for root the folder is made immutable as well.
+freeze() {
+  chmod -R a-w "$1"
+  if [ "$(id -u)" = 0 ]; then chattr -R +i "$1" || fail "chattr cannot make $1 read-only"; fi
+  frozen+=("$1")
+  if (: >"$1/.write-test") 2>/dev/null; then
+    rm -f "$1/.write-test"
+    fail "$1 stays writable"
+  fi
+}
+thaw() {
+  if [ "$(id -u)" = 0 ]; then chattr -R -i "$1" 2>/dev/null; fi
+  chmod -R u+w "$1" 2>/dev/null
+  return 0
+}
 
 # Polls COMMAND until it succeeds; fails the test after TIMEOUT seconds.
 wait_for() {
@@ -140,19 +169,55 @@ folder_name="図面ソフト"
 good_name="配線表.dxf"
 bad_name="不良表.DXF"
 drawings="$drive_c/$folder_name"
-mkdir -p "$prog" "$drawings" "$drive_c/PlenvoTest"
-cp "$bin/plenvo.exe" "$prog/plenvo.exe"
-cp "$repo/examples/plenvo.ini" "$prog/plenvo.ini"
+mkdir -p "$drawings" "$drive_c/PlenvoTest"
+if [ -n "$package" ]; then
+  # The download, unzipped: one folder with exactly the files a user gets.
+  unzip -q "$package" -d "$work/unzipped" || fail "cannot unzip $package"
+  unpacked=("$work"/unzipped/*)
+  [ "${#unpacked[@]}" = 1 ] && [ -d "${unpacked[0]}" ] || fail "the zip does not hold one folder"
+  [ "$(basename "${unpacked[0]}")" = "$(basename "$package" .zip)" ] ||
+    fail "the zip's folder is $(basename "${unpacked[0]}"), not $(basename "$package" .zip)"
+  (cd "${unpacked[0]}" && LC_ALL=C ls -1) >"$work/package.txt"
+  printf '%s\n' LICENSE.txt README-ja.txt plenvo-convert.exe plenvo.exe plenvo.html plenvo.ini |
+    cmp -s - "$work/package.txt" || fail "the zip holds $(tr '\n' ' ' <"$work/package.txt")"
+  mv "${unpacked[0]}" "$prog"
+  pass "the zip $(basename "$package") holds $(tr '\n' ' ' <"$work/package.txt")"
+else
+  mkdir -p "$prog"
+  cp "$bin/plenvo.exe" "$prog/plenvo.exe"
+  cp "$repo/examples/plenvo.ini" "$prog/plenvo.ini"
+  cp "$repo/packaging/plenvo.html" "$prog/plenvo.html"
+fi
 cp "$repo/examples/sample.dxf" "$drawings/$good_name"
 cp "$data/broken.dxf" "$drawings/$bad_name"
 printf 'not a drawing\r\n' >"$drawings/メモ.txt"
-record_file="$prog/TmpFile.qvd"
+# The record file's second place, and where the help page "opens": a stand-in browser, the
+# target helper, whose window title is the page it was asked to show. (Wine looks file types
+# up in the machine's classes only.)
+local_app_data="$(timeout 60 wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')"
+[[ "$local_app_data" == ?:\\* ]] || fail "no %LOCALAPPDATA% in the Wine prefix: \"$local_app_data\""
+local_plenvo="$(winepath -u "$local_app_data")/Plenvo"
+if [ -n "$package" ]; then
+  record_file="$local_plenvo/TmpFile.qvd"
+else
+  record_file="$prog/TmpFile.qvd"
+fi
+browser="$(winepath -w "$bin/qv_target.exe")"
+timeout 60 wine reg add 'HKLM\Software\Classes\.html' /ve /d PlenvoTestPage /f \
+  >>"$work/wineboot.log" 2>&1 || fail "could not register the stand-in browser"
+timeout 60 wine reg add 'HKLM\Software\Classes\PlenvoTestPage\shell\open\command' /ve \
+  /d "\"$browser\" C:\\PlenvoTest\\browser.log \"%1\" 16 300 300 100" /f \
+  >>"$work/wineboot.log" 2>&1 || fail "could not register the stand-in browser"
 # A drive the system lists but cannot read, as a drive without a medium looks: its letter is
 # mapped to a folder that does not exist. The drive list reads the drives when it opens.
 missing_drive="q:"
 missing_folder="$work/no-such-folder"
 ln -s "$missing_folder" "$WINEPREFIX/dosdevices/$missing_drive" ||
   fail "could not map drive $missing_drive"
+if [ -n "$package" ]; then
+  freeze "$prog"
+  pass "the unzipped folder C:\\Plenvo is read-only"
+fi
 
 # What the clipboard must hold: the records of sample.dxf under the OrCAD preset, decoded from
 # CP932, each line ended by CR LF.
@@ -332,33 +397,29 @@ pass "fixed border, no minimise or maximise button"
 px() { echo $((($1 * dpi + 720) / 1440)); }
 near() { local difference=$(($1 - $2)); [ "${difference#-}" -le "${3:-1}" ]; }
 
-probe layout "${form[@]}" >"$work/layout.txt" || fail "no layout"
-cp "$work/layout.txt" "$art/layout.txt"
-read -r _ client_width client_height < <(head -n1 "$work/layout.txt")
-if ! { near "$client_width" "$(px 4110)" && near "$client_height" "$(px 2475)"; }; then
-  fail "client area ${client_width}x${client_height}, expected $(px 4110)x$(px 2475)"
-fi
-pass "client area ${client_width}x${client_height} pixels (4110 x 2475 twips)"
-
-read -r left top right bottom < <(probe window "${form[@]}")
-if ! { near $(((left + right) / 2)) $((screen_width / 2)) 2 &&
-  near $(((top + bottom) / 2)) $((screen_height / 2)) 2; }; then
-  fail "window at $left,$top-$right,$bottom is not centred on the ${screen_width}x${screen_height} screen"
-fi
-pass "window centred on the screen"
-
-# ID left top width height, in twips; the drop-down list's height follows its font.
-while read -r id x y w h; do
-  line="$(awk -v id="$id" '$1 == id' "$work/layout.txt")"
-  [ -n "$line" ] || fail "control $id is missing"
-  read -r _ class cx cy cw ch _ <<<"$line"
-  if ! { near "$cx" "$(px "$x")" && near "$cy" "$(px "$y")" && near "$cw" "$(px "$w")"; }; then
-    fail "control $id ($class) at $cx,$cy width $cw; expected $(px "$x"),$(px "$y") width $(px "$w")"
+# The twips layout at the DPI the window stands on: client area, every control's place and size,
+# the tab order.
+check_layout() {
+  probe layout "${form[@]}" >"$work/layout-$dpi.txt" || fail "no layout"
+  cp "$work/layout-$dpi.txt" "$art/layout-$dpi.txt"
+  read -r _ client_width client_height < <(head -n1 "$work/layout-$dpi.txt")
+  if ! { near "$client_width" "$(px 4110)" && near "$client_height" "$(px 2475)"; }; then
+    fail "client area ${client_width}x${client_height}, expected $(px 4110)x$(px 2475)"
   fi
-  if [ "$id" != "$IDC_DRIVE1" ]; then
-    near "$ch" "$(px "$h")" || fail "control $id ($class) is $ch high; expected $(px "$h")"
-  fi
-done <<'EOF'
+  pass "at $dpi dpi the client area is ${client_width}x${client_height} pixels (4110 x 2475 twips)"
+
+  # ID left top width height, in twips; the drop-down list's height follows its font.
+  while read -r id x y w h; do
+    line="$(awk -v id="$id" '$1 == id' "$work/layout-$dpi.txt")"
+    [ -n "$line" ] || fail "control $id is missing"
+    read -r _ class cx cy cw ch _ <<<"$line"
+    if ! { near "$cx" "$(px "$x")" && near "$cy" "$(px "$y")" && near "$cw" "$(px "$w")"; }; then
+      fail "control $id ($class) at $cx,$cy width $cw; expected $(px "$x"),$(px "$y") width $(px "$w")"
+    fi
+    if [ "$id" != "$IDC_DRIVE1" ]; then
+      near "$ch" "$(px "$h")" || fail "control $id ($class) is $ch high; expected $(px "$h")"
+    fi
+  done <<'EOF'
 101 55 25 1500 300
 104 1600 25 400 295
 102 55 345 4000 930
@@ -369,13 +430,26 @@ done <<'EOF'
 113 2115 2280 750 200
 114 2865 2280 750 200
 EOF
-pass "every control at its place and size"
-# Dialog navigation follows the children's Z order: Drive1, Dir1, File1, Option4, Option1,
-# Option2, Option3, ProgressBar1, Command1.
-z_order="$(awk 'NR > 1 { printf "%s ", $1 }' "$work/layout.txt")"
-[ "$z_order" = "101 102 103 114 111 112 113 121 104 " ] ||
-  fail "controls in the tab order $z_order"
-pass "controls in their tab order"
+  # The directory list's lines grow with the font: at least 16 pixels at 96 dpi.
+  read -r item_height < <(probe itemheight "${form[@]}" $IDC_DIR1) || fail "no item height"
+  [ "$item_height" -ge $(((16 * dpi + 95) / 96)) ] ||
+    fail "the directory list's lines are $item_height pixels high at $dpi dpi"
+  pass "at $dpi dpi every control at its place and size; directory lines $item_height pixels"
+  # Dialog navigation follows the children's Z order: Drive1, Dir1, File1, Option4, Option1,
+  # Option2, Option3, ProgressBar1, Command1.
+  z_order="$(awk 'NR > 1 { printf "%s ", $1 }' "$work/layout-$dpi.txt")"
+  [ "$z_order" = "101 102 103 114 111 112 113 121 104 " ] ||
+    fail "controls in the tab order $z_order"
+  pass "controls in their tab order"
+}
+check_layout
+
+read -r left top right bottom < <(probe window "${form[@]}")
+if ! { near $(((left + right) / 2)) $((screen_width / 2)) 2 &&
+  near $(((top + bottom) / 2)) $((screen_height / 2)) 2; }; then
+  fail "window at $left,$top-$right,$bottom is not centred on the ${screen_width}x${screen_height} screen"
+fi
+pass "window centred on the screen"
 
 [ "$(probe text "${form[@]}" $IDC_COMMAND1)" = HLP ] || fail "the help button's caption is not HLP"
 option=1
@@ -434,6 +508,32 @@ wait_for "the tooltip ダブルクリック変換開始 over the file list" 15 t
 pass "tooltip \"ダブルクリック変換開始\" over the file list"
 shot tooltip
 
+# --- Help ----------------------------------------------------------------------------------------
+
+# No plenvo.hlp beside the program: the help page opens in the default browser, here the
+# stand-in whose title is the page it was given. F1 opens the same.
+page='C:\Plenvo\plenvo.html'
+browser_shown() { window_shown PlenvoTestTarget "$page"; }
+close_browser() {
+  sleep 1
+  [ "$(probe count PlenvoTestTarget "$page")" = 1 ] ||
+    fail "the help page opened $(probe count PlenvoTestTarget "$page") times"
+  probe close PlenvoTestTarget "$page" || fail "could not close the browser"
+  wait_for "the browser to close" 20 window_gone PlenvoTestTarget "$page"
+}
+click_center "$(probe rect "${form[@]}" $IDC_COMMAND1)" 1
+wait_for "the browser showing $page after HLP" 30 browser_shown
+shot help-page
+[ "$(probe count "${box[@]}")" = 0 ] || fail "a message box came with the help page"
+pass "HLP opens $page in the default browser"
+close_browser
+# A click on the progress bar gives the window the keyboard and does nothing else.
+click_center "$(probe rect "${form[@]}" $IDC_PROGRESSBAR1)" 1
+timeout 5 xdotool key F1 || fail "xdotool could not press F1"
+wait_for "the browser showing $page after F1" 30 browser_shown
+pass "F1 opens the same page"
+close_browser
+
 # --- A good conversion -------------------------------------------------------------------------
 
 rect="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
@@ -477,6 +577,10 @@ LC_ALL=C cmp "$work/clipboard.x11" "$work/expected.lf" >"$work/cmp.log" 2>&1 ||
 pass "xclip reads the same records (Wine hands them to X with LF)"
 [ ! -e "$record_file" ] || fail "TmpFile.qvd is still there while the message is shown"
 pass "TmpFile.qvd is already deleted"
+if [ -n "$package" ]; then
+  [ -d "$local_plenvo" ] || fail "no %LOCALAPPDATA%\\Plenvo: where did TmpFile.qvd go?"
+  pass "the read-only program folder sent TmpFile.qvd to %LOCALAPPDATA%\\Plenvo"
+fi
 read -r position _ < <(probe progress "${form[@]}" $IDC_PROGRESSBAR1)
 [ "$position" -gt 0 ] || fail "the progress bar did not move during the run"
 if target_activated_after "$target_mark"; then
@@ -560,6 +664,74 @@ wait_for "the target window to be activated (see target.log, decoy.log)" 20 targ
 [ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
 pass "the target is activated again; the failed run's TmpFile.qvd went with this run"
 
+# --- A clipboard held by another program ---------------------------------------------------------
+
+# hold_clipboard NAME: another program opens the clipboard and keeps it until the file
+# C:\PlenvoTest\NAME appears.
+hold_clipboard() {
+  rm -f "$drive_c/PlenvoTest/$1" "$work/$1.out"
+  (exec timeout 90 wine "$bin/clip_tool.exe" hold "C:\\PlenvoTest\\$1") >"$work/$1.out" \
+    2>>"$work/clip.log" &
+  pids+=($!)
+  wait_for "the clipboard held by clip_tool" 30 grep -qx held "$work/$1.out"
+}
+release_clipboard() { : >"$drive_c/PlenvoTest/$1"; }
+
+# Held for a second after the double-click, as by a user copying in another window: the run
+# waits for it and converts.
+item="$(reveal_item "${form[@]}" $IDC_FILE1 "$good_name")" || fail "no item $good_name"
+click_item_once "$item"
+wait_for "$good_name selected after a click" 10 selected_is $IDC_FILE1 "$good_name"
+hold_clipboard release-1
+target_mark=$(log_lines "$target_log")
+click_center "$item" 2
+sleep 1
+release_clipboard release-1
+wait_for "the message box" 60 window_shown "${box[@]}"
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/message.expected" ||
+  fail "with the clipboard held for a second: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
+  fail "after waiting for the clipboard CF_UNICODETEXT differs: $(cat "$work/cmp.log")"
+pass "a clipboard held for a second is waited for: the records arrive"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+
+# Held all along: the run gives up after its wait, says why, and its own clean-up (which cannot
+# clear the clipboard either) does not replace that message.
+hold_clipboard release-2
+convert_by_double_click "$good_name"
+shot clipboard-busy
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+printf 'ConvertErr\r\nクリップボードを他のプログラムが使用中です。' >"$work/busy.expected"
+cmp -s "$work/message.txt" "$work/busy.expected" ||
+  fail "with the clipboard held: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+pass "a clipboard held throughout: ConvertErr, and the second line says another program holds it"
+release_clipboard release-2
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+[ "$(probe count "${box[@]}")" = 0 ] || fail "another message followed ConvertErr"
+if target_activated_after "$target_mark"; then fail "the failure activated the target"; fi
+
+# --- Neither place for the record file can be written ----------------------------------------------
+
+if [ -n "$package" ]; then
+  freeze "$local_plenvo"
+  convert_by_double_click "$good_name"
+  shot record-file-unwritable
+  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+  printf 'ConvertErr\r\n一時ファイルを書き込めません: %s\\Plenvo\\TmpFile.qvd' "$local_app_data" \
+    >"$work/unwritable.expected"
+  cmp -s "$work/message.txt" "$work/unwritable.expected" ||
+    fail "with no writable place for TmpFile.qvd: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+  pass "no writable place for TmpFile.qvd: ConvertErr, and the second line names the file"
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  thaw "$local_plenvo"
+fi
+
 # --- A second start ------------------------------------------------------------------------------
 
 (start_plenvo) >"$work/plenvo2-stdout.log" 2>&1 &
@@ -592,8 +764,11 @@ robust_started=$SECONDS
 # when the lists last read it, so only a fresh reading shows them.
 spare_name="予備表.dxf"
 vanishing_name="消える図面"
+# An administrator adds them; for the user the folder stays read-only.
+[ -z "$package" ] || thaw "$prog"
 cp "$repo/examples/sample.dxf" "$prog/$spare_name"
 mkdir "$prog/$vanishing_name"
+[ -z "$package" ] || freeze "$prog"
 [ ! -e "$missing_folder" ] || fail "$missing_folder exists, so drive $missing_drive can be read"
 clip put "stale text from before the drive change" || fail "could not put text on the clipboard"
 
@@ -654,7 +829,9 @@ pass "the target is activated; no TmpFile.qvd"
 # The folder disappears after the directory list has shown it. Opening it cannot succeed, so the
 # directory list never changes and its change handler never runs: the list reads its own
 # directory again, without a message, and stays where it is.
+[ -z "$package" ] || thaw "$prog"
 rmdir "$prog/$vanishing_name"
+[ -z "$package" ] || freeze "$prog"
 rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$vanishing_name")" ||
   fail "no item \"$vanishing_name\" in the directory list"
 click_center "$rect" 2
@@ -688,8 +865,125 @@ pass "the directory list navigates back to $folder_name, the file list shows bot
 shot navigated-back
 log "the unreadable drive and the vanished folder took $((SECONDS - robust_started)) s"
 
+# --- Files dropped on the window ------------------------------------------------------------------
+
+# The lists stand in the drawings' folder; a drawing in the program's folder is dropped, as from
+# Explorer: it converts with the option button set (User2) and the lists move to its folder.
+target_mark=$(log_lines "$target_log")
+probe drop "${form[@]}" "C:\\Plenvo\\$spare_name" || fail "could not drop $spare_name"
+wait_for "the message box after the drop" 60 window_shown "${box[@]}"
+shot dropped
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/message.expected" ||
+  fail "after the drop: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
+  fail "after the drop CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
+click_center "$(probe rect "${box[@]}" $IDOK)" 1
+wait_for "the message box to close" 20 window_gone "${box[@]}"
+wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+selected_is $IDC_DIR1 Plenvo || fail "after the drop the directory list is not in C:\\Plenvo"
+[ "$(items_of $IDC_FILE1)" = "$spare_name" ] ||
+  fail "after the drop the file list shows $(items_of $IDC_FILE1 | tr '\n' '|')"
+pass "a dropped $spare_name converts with User2 and the lists move to C:\\Plenvo"
+
+# Anything else dropped: a short message, nothing converted.
+clip put "kept through the wrong drops" || fail "could not put text on the clipboard"
+while IFS='|' read -r expected paths; do
+  read -r -a dropped <<<"$paths"
+  probe drop "${form[@]}" "${dropped[@]}" || fail "could not drop ${dropped[*]}"
+  wait_for "the message box after dropping ${dropped[*]}" 30 window_shown "${box[@]}"
+  message="$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" || fail "the message box has no text"
+  [ "$message" = "$expected" ] || fail "dropping ${dropped[*]}: \"$message\", expected \"$expected\""
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  pass "dropping ${dropped[*]}: \"$message\""
+done <<DROPS
+ファイルは 1 つずつドロップしてください。|C:\\$folder_name\\$good_name C:\\Plenvo\\$spare_name
+ドロップできるのは DXF ファイル（*.dxf）だけです。|C:\\$folder_name\\メモ.txt
+DROPS
+[ "$(clip unicode)" = "kept through the wrong drops" ] || fail "a wrong drop changed the clipboard"
+[ "$(items_of $IDC_FILE1)" = "$spare_name" ] || fail "a wrong drop moved the file list"
+pass "wrong drops leave the clipboard and the lists alone"
+
 # --- Closing -------------------------------------------------------------------------------------
 
 probe close "${form[@]}" || fail "could not ask the window to close"
 wait_for "plenvo.exe to end after its window closed" 20 process_gone "$plenvo_pid"
 pass "closing the window ends plenvo.exe"
+
+# --- Started from a share ------------------------------------------------------------------------
+
+# \\plenvo-srv\tools is a share (Wine maps dosdevices/unc/SERVER/SHARE): no drive letter. The
+# program and its settings lie in the share's root, with a drawing; another drawing lies in a
+# folder of the share. (Wine cannot start a program in a share as its working directory, so the
+# lists reach the share through a dropped drawing.)
+share="$work/share"
+share_name="共有表.dxf"
+mkdir -p "$share/$folder_name" "$WINEPREFIX/dosdevices/unc/plenvo-srv"
+cp "$prog/plenvo.exe" "$prog/plenvo.ini" "$share/"
+cp "$repo/examples/sample.dxf" "$share/$share_name"
+cp "$repo/examples/sample.dxf" "$share/$folder_name/$good_name"
+ln -s "$share" "$WINEPREFIX/dosdevices/unc/plenvo-srv/tools"
+(cd "$drive_c" && exec wine '\\plenvo-srv\tools\plenvo.exe') >"$work/plenvo-share-stdout.log" 2>&1 &
+share_pid=$!
+pids+=("$share_pid")
+wait_for "the window started from \\\\plenvo-srv\\tools" 60 window_shown "${form[@]}"
+[ "$(probe enabled "${form[@]}" $IDC_OPTION1)" = 1 ] ||
+  fail "started from the share, plenvo.ini beside the program was not read"
+pass "started from \\\\plenvo-srv\\tools, the settings beside the program are read"
+
+# converted_on_share WHAT: the completion message and the OrCAD records; then OK.
+converted_on_share() {
+  wait_for "the message box ($1)" 60 window_shown "${box[@]}"
+  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+  cmp -s "$work/message.txt" "$work/message.expected" ||
+    fail "$1: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+  clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
+  LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
+    fail "$1 gave other records: $(cat "$work/cmp.log")"
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  [ ! -e "$share/TmpFile.qvd" ] || fail "TmpFile.qvd remains in the share after $1"
+}
+probe drop "${form[@]}" "\\\\plenvo-srv\\tools\\$folder_name\\$good_name" ||
+  fail "could not drop the share's drawing"
+converted_on_share "the dropped drawing on the share"
+share_root='\\plenvo-srv\tools\'
+items_of $IDC_DIR1 >"$work/dir-share.txt"
+[ "$(head -n1 "$work/dir-share.txt")" = "$share_root" ] ||
+  fail "the directory list does not start at the share's root: $(tr '\n' '|' <"$work/dir-share.txt")"
+pass "a drawing on the share converts; the lists show the share, its root as $share_root"
+
+# The share's root, as the directory list shows it, with its backslash: its drawing converts.
+rect="$(reveal_item "${form[@]}" $IDC_DIR1 "$share_root")" || fail "no item $share_root"
+click_center "$rect" 2
+wait_for "the file list in the share's root" 20 has_item $IDC_FILE1 "$share_name"
+shot share-root
+convert_by_double_click "$share_name"
+converted_on_share "$share_name in the share's root"
+pass "$share_name in the share's root $share_root converts (OrCAD records on the clipboard)"
+probe close "${form[@]}" || fail "could not ask the window to close"
+wait_for "plenvo.exe to end" 20 process_gone "$share_pid"
+
+# --- Display scaling -------------------------------------------------------------------------------
+
+# Wine takes the display's DPI from LogPixels when a program starts; the window lays its twips out
+# for it, fonts included. (Wine has one DPI for every monitor and never sends WM_DPICHANGED.)
+for scaled_dpi in 120 144; do
+  for key in 'HKCU\Control Panel\Desktop' \
+    'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+    timeout 60 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$scaled_dpi" /f \
+      >>"$work/wineboot.log" 2>&1 || fail "could not set LogPixels to $scaled_dpi"
+  done
+  (start_plenvo) >"$work/plenvo-$scaled_dpi-stdout.log" 2>&1 &
+  scaled_pid=$!
+  pids+=("$scaled_pid")
+  wait_for "the window at $scaled_dpi dpi" 60 window_shown "${form[@]}"
+  read -r _ _ dpi < <(probe screen) || fail "no screen facts"
+  [ "$dpi" = "$scaled_dpi" ] || fail "Wine shows $dpi dpi after LogPixels $scaled_dpi"
+  check_layout
+  shot "dpi-$scaled_dpi"
+  probe close "${form[@]}" || fail "could not ask the window to close"
+  wait_for "plenvo.exe to end" 20 process_gone "$scaled_pid"
+done

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "settings/pen_table.h"
 #include "support/cp932.h"
 #include "support/temp_directory.h"
 #include "text/failure.h"
@@ -221,6 +222,37 @@ TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
   EXPECT_EQ(load.tooltips[Index(PresetKey::User1)], "User1:x" + r);
   EXPECT_EQ(load.preset(PresetKey::User2), (Preset{"User2", "y"}));
 }
+
+#ifdef _WIN32
+// Windows set to use UTF-8 as its ANSI code page meets plenvo.ini saved either way: as UTF-8
+// (by a current editor) and in CP932 (the shipped file). Both give the same presets and pens.
+TEST(PresetsTest, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
+  using namespace testing::cp932;
+  const CodePage page = CodePage::ForAnsiCodePage(65001);
+  const std::string line = "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"UTF-8", "; comment\r\n" + line + "\r\n"},
+      {"CP932", std::string("; comment\r\nOrCAD:") + kWire + ":" + kBus + ":" + kSolid + ":" +
+                    kDotted + ":" + kDashed + ":" + kDashDot + ":" + kDashDotDot + ":" + kSolid +
+                    ":" + kColor + ":1000\r\n"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    LineReader reader(MemoryBytes(file.bytes));
+    const PresetsLoad load = ReadPresets(reader, page);
+    ASSERT_TRUE(load.loaded) << load.failure;
+    EXPECT_EQ(load.tooltips[Index(PresetKey::OrCAD)], line);
+    const PenSetup pens = BuildPenTable(PresetKey::OrCAD, load.preset(PresetKey::OrCAD));
+    EXPECT_EQ(pens.MappingMode(), kMappingColor);
+    for (int slot = 0; slot < 8; ++slot) {
+      EXPECT_TRUE(pens.PenAt(slot).has_value()) << "no pen in slot " << slot;
+    }
+  }
+}
+#endif
 
 class PresetsFileTest : public ::testing::Test {
  protected:

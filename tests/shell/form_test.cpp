@@ -27,6 +27,7 @@ using testing::Text;
 using testing::WriteFileBytes;
 using Calls = std::vector<std::string>;
 
+const std::string kBusy = "クリップボードを他のプログラムが使用中です。";
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
 
@@ -134,6 +135,9 @@ TEST(FormPaths, DriveRootKeepsOneSeparatorAndOnlySomePathsAreUpperCased) {
       {"C:\\", "C:\\PLENVO.INI", "C:\\plenvo.hlp>help", "C:\\", "C:\\A.DXF"},
       {"C:\\Tools", "C:\\TOOLS\\PLENVO.INI", "C:\\Tools\\plenvo.hlp>help", "C:\\Tools\\Dxf",
        "C:\\TOOLS\\DXF\\A.DXF"},
+      // A share: its root is no drive root and keeps server and share.
+      {"\\\\srv\\share", "\\\\SRV\\SHARE\\PLENVO.INI", "\\\\srv\\share\\plenvo.hlp>help",
+       "\\\\srv\\share\\", "\\\\SRV\\SHARE\\A.DXF"},
   };
 #else
   const Case cases[] = {
@@ -271,6 +275,12 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
        [](RecordingServices& s) { s.putFails = true; },
        {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
        true},
+      // Taken after the run's first clearing: the clean-up's clearing fails as well, and the
+      // message still says why the run stopped.
+      {"clipboard taken by another program during the run",
+       [](RecordingServices& s) { s.clipboardFreeFor = 1; },
+       {"clear clipboard", "pointer 0", "clear clipboard", "message ConvertErr\r\n" + kBusy},
+       true},
       {"record file cannot be deleted",
        [](RecordingServices& s) {
          // Gone by the time it is deleted, so the deletion fails.
@@ -283,6 +293,7 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
     SCOPED_TRACE(row.name);
     services_.putFails = false;
     services_.afterPut = nullptr;
+    services_.clipboardFreeFor.reset();
     row.arrange(services_);
     services_.calls.clear();
     DoubleClick("a.dxf");
@@ -290,7 +301,9 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
     EXPECT_EQ(Calls(services_.calls.end() - static_cast<std::ptrdiff_t>(row.tail.size()),
                     services_.calls.end()),
               row.tail);
-    EXPECT_FALSE(services_.clipboard.has_value());
+    if (!services_.clipboardFreeFor) {
+      EXPECT_FALSE(services_.clipboard.has_value());
+    }
     EXPECT_EQ(Text(form_.currentPath()), Text(Under("DRAWINGS", "A.DXF")));
     EXPECT_EQ(RecordFileExists(), row.recordFileKept);
     if (row.recordFileKept) {
@@ -322,12 +335,112 @@ TEST_F(FormConversion, LoopFailureShowsConvertErrOnceAndKeepsTheRecordsWrittenBe
   EXPECT_EQ(form_.currentPath(), Under("DRAWINGS", "BAD.DXF"));
 }
 
+TEST_F(FormConversion, CleanUpThatCannotClearTheClipboardKeepsTheRunsMessage) {
+  const struct {
+    const char* name;
+    bool clearFails;
+    std::optional<int> clipboardFreeFor;
+    std::string message;
+  } cases[] = {
+      {"clearing fails", true, std::nullopt, "message ConvertErr"},
+      {"held by another program throughout", false, 0, "message ConvertErr\r\n" + kBusy},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    services_.clearFails = row.clearFails;
+    services_.clipboardFreeFor = row.clipboardFreeFor;
+    services_.calls.clear();
+    DoubleClick("a.dxf");
+    const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard", row.message};
+    EXPECT_EQ(services_.calls, expected);
+    EXPECT_FALSE(RecordFileExists()) << "the run stopped before the record file";
+  }
+}
+
 TEST_F(FormConversion, FailureThatEscapesTheRunShowsTheHandlersLabel) {
-  services_.clearFails = true;
+  services_.selectionFails = true;
   DoubleClick("a.dxf");
-  const Calls expected = {"clear clipboard", "pointer 0", "clear clipboard",
-                          "message File1_DblClick_Err"};
-  EXPECT_EQ(services_.calls, expected);
+  EXPECT_EQ(services_.calls, Calls{"message File1_DblClick_Err"});
+}
+
+TEST_F(FormConversion, ReadOnlyProgramFolderSendsTheRecordFileToTheUsersFolder) {
+  // The program's folder cannot take a file: a folder stands where the record file would.
+  fs::create_directories(fs::path("PROG") / "TmpFile.qvd");
+  const fs::path local = fs::path("LOCAL") / "Plenvo";
+  services_.userDataDirectory = local.native();
+  WriteFileBytes("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n");
+
+  DoubleClick("a.dxf");
+  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  EXPECT_EQ(services_.clipboard, kTwoRecordsText);
+  EXPECT_TRUE(fs::is_directory(local)) << "made on demand";
+  EXPECT_FALSE(fs::exists(local / "TmpFile.qvd")) << "deleted after the hand-off";
+
+  DoubleClick("bad.dxf");
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  EXPECT_EQ(ReadFileBytes(local / "TmpFile.qvd"), kTwoRecordsText) << "kept for the user";
+
+  // Neither place can take it: the second line names the file last tried.
+  fs::remove_all("LOCAL");
+  WriteFileBytes("LOCAL", "a file where the folder would be");
+  services_.calls.clear();
+  DoubleClick("a.dxf");
+  const std::string named = "message ConvertErr\r\n一時ファイルを書き込めません: " +
+                            Text((local / "TmpFile.qvd").native());
+  EXPECT_EQ(services_.calls.back(), named);
+
+  // Without a folder of the user's, the program's folder is named.
+  services_.userDataDirectory.clear();
+  DoubleClick("a.dxf");
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr\r\n一時ファイルを書き込めません: " +
+                                        Text(Under("PROG", "TmpFile.qvd")));
+}
+
+TEST_F(FormConversion, DroppedDxfFileMovesTheListsAndConvertsAsADoubleClickWould) {
+  fs::create_directories("OTHER");
+  WriteFileBytes("OTHER/B.DXF", kTwoRecords);
+  services_.setOption = 1;  // User1: scale 10
+  form_.OnDropFiles({P("OTHER/b.dxf")});
+  // No drive letter here, as for a share: the drive list stays; the directory list moves and
+  // takes the file list with it.
+  const Calls lists = {"set drive OTHER", "set dir OTHER", "Dir1 Change", "set files OTHER",
+                       "clear clipboard"};
+  EXPECT_EQ(Calls(services_.calls.begin(), services_.calls.begin() + 5), lists);
+  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  EXPECT_EQ(services_.clipboard.value_or("").substr(0, 18), "Line 10 20 30 40\r\n");
+  EXPECT_EQ(services_.directory, P("OTHER"));
+  EXPECT_EQ(services_.fileListPath, P("OTHER"));
+  EXPECT_FALSE(RecordFileExists());
+
+  // A drawing that fails ends as a double-click's does.
+  WriteFileBytes("OTHER/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
+  form_.OnDropFiles({P("OTHER/BAD.dxf")});
+  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+}
+
+TEST_F(FormConversion, DropOfAnythingButOneDxfFileOnlySaysSo) {
+  const std::string several = "message ファイルは 1 つずつドロップしてください。";
+  const std::string notDxf = "message ドロップできるのは DXF ファイル（*.dxf）だけです。";
+  const struct {
+    const char* name;
+    std::vector<PathString> paths;
+    std::string message;
+  } cases[] = {
+      {"nothing", {}, several},
+      {"two drawings", {P("DRAWINGS/A.DXF"), P("DRAWINGS/A.DXF")}, several},
+      {"a text file", {P("DRAWINGS/notes.txt")}, notDxf},
+      {"a name that only holds .dxf", {P("DRAWINGS/A.DXF.bak")}, notDxf},
+      {"a folder", {P("DRAWINGS")}, notDxf},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    services_.calls.clear();
+    services_.clipboard = "left from before";
+    form_.OnDropFiles(row.paths);
+    EXPECT_EQ(services_.calls, Calls{row.message});
+    EXPECT_EQ(services_.clipboard, "left from before");
+    EXPECT_EQ(services_.directory, P("DRAWINGS"));
+  }
 }
 
 TEST_F(FormConversion, ClosingResetsEveryMember) {

@@ -35,6 +35,7 @@ class RecordingServices final : public WindowServices {
   std::vector<std::string> calls;
 
   PathString programDirectory = P("C:\\PLENVO");
+  PathString userDataDirectory;  // none unless a test gives one
   ApplicationVersion version{1, 0, 0};
   bool previousInstance = false;
 
@@ -44,7 +45,10 @@ class RecordingServices final : public WindowServices {
 
   std::optional<std::string> clipboard;  // none: empty
   bool clearFails = false;
-  bool putFails = false;           // another program holds the clipboard
+  bool putFails = false;  // the clipboard cannot take the text
+  // Another program takes the clipboard and keeps it open, after this many more clipboard
+  // operations of the program (0: it holds it already); none: nobody does.
+  std::optional<int> clipboardFreeFor;
   std::function<void()> afterPut;  // runs once the text is on the clipboard
   bool targetRunning = true;
   bool releaseFails = false;
@@ -58,6 +62,7 @@ class RecordingServices final : public WindowServices {
   PathString directory;
   PathString fileListPath;
   std::optional<PathString> selection;
+  bool selectionFails = false;
 
   // What the user does: pick a drive in Drive1, double-click a directory in Dir1.
   void PickDrive(const PathString& picked) {
@@ -84,11 +89,13 @@ class RecordingServices final : public WindowServices {
   void ClearClipboard() override {
     calls.push_back("clear clipboard");
     if (clearFails) throw WindowServiceError("cannot open the clipboard");
+    TakeClipboard();
     clipboard.reset();
   }
   void PutClipboardText(std::string_view ansiText) override {
     calls.push_back("put clipboard");
     if (putFails) throw WindowServiceError("cannot open the clipboard");
+    TakeClipboard();
     clipboard = std::string(ansiText);
     if (afterPut) afterPut();
   }
@@ -108,6 +115,7 @@ class RecordingServices final : public WindowServices {
   bool IsOptionSet(int option) override { return option == setOption; }
 
   PathString ProgramDirectory() override { return programDirectory; }
+  PathString UserDataDirectory() override { return userDataDirectory; }
   ApplicationVersion Version() override { return version; }
   bool PreviousInstance() override {
     calls.push_back("previous instance?");
@@ -151,9 +159,17 @@ class RecordingServices final : public WindowServices {
     fileListPath = path;
     selection.reset();
   }
-  std::optional<PathString> SelectedFileName() override { return selection; }
+  std::optional<PathString> SelectedFileName() override {
+    if (selectionFails) throw WindowServiceError("the list does not answer");
+    return selection;
+  }
 
  private:
+  void TakeClipboard() {
+    if (!clipboardFreeFor) return;
+    if (*clipboardFreeFor == 0) throw ClipboardBusyError("the clipboard is held");
+    --*clipboardFreeFor;
+  }
   static std::string Number(float value) {
     return std::to_string(static_cast<long long>(std::lround(value)));
   }

@@ -200,6 +200,69 @@ TEST(CodePageTest, LongTextEncodesWholeAndRoundTrips) {
   EXPECT_EQ(page.ToUtf8(bytes), Repeat("実線ソ", 3000) + "?" + Repeat("１", 3000) + "φ");
 }
 
+TEST(CodePageTest, BadBytesAtRunBoundariesAndAmongLongText) {
+  // Valid text is decoded in large runs; a bad byte is found inside its run, wherever it
+  // stands, and a character cut by a run's end still decodes whole.
+  const CodePage page = Cp932();
+  const std::string r = kReplacement;
+  for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{200000}}) {
+    SCOPED_TRACE(before);
+    // "A" bytes up to the bad byte, then a two-byte character and more runs of text.
+    const std::string bytes =
+        std::string(before, 'A') + "\xFF\x8E\xC0" + Repeat("\x82\x50", 70000) + "\x81\x20" + "x";
+    const std::string expected =
+        std::string(before, 'A') + r + "実" + Repeat("１", 70000) + r + " x";
+    EXPECT_EQ(page.ToUtf8(bytes), expected);
+  }
+  // Many bad bytes, one in every line.
+  const std::string line = "Text 1 2 \"\x8E\xC0\xFF\x90\xFC\"\r\n";
+  const std::string expectedLine = "Text 1 2 \"実" + r + "線\"\r\n";
+  EXPECT_EQ(page.ToUtf8(Repeat(line, 5000)), Repeat(expectedLine, 5000));
+}
+
+#ifdef _WIN32
+// Windows set to use UTF-8 as its ANSI code page still meets plenvo.ini and drawings written
+// in CP932: each line reads as UTF-8 where it is valid UTF-8 and as CP932 otherwise.
+TEST(CodePageTest, Utf8AnsiCodePageReadsUtf8AndCp932Lines) {
+  const CodePage page = CodePage::ForAnsiCodePage(65001);
+  const std::string r = kReplacement;
+  const DecodeCase cases[] = {
+      {"", ""},
+      {"OrCAD:1000\r\n", "OrCAD:1000\r\n"},
+      // The same settings line in UTF-8 and in CP932.
+      {"OrCAD:ワイヤ:実線:カラー:1000\r\n", "OrCAD:ワイヤ:実線:カラー:1000\r\n"},
+      {"OrCAD:\x83\x8F\x83\x43\x83\x84:\x8E\xC0\x90\xFC:\x83\x4A\x83\x89\x81\x5B:1000\r\n",
+       "OrCAD:ワイヤ:実線:カラー:1000\r\n"},
+      // One file, lines of both kinds and of ASCII alone between them.
+      {"User1:実線\r\nLine 1 2\r\nUser2:\x8E\xC0\x90\xFC\r\nText \"表\"\r\n\x83\x5C",
+       "User1:実線\r\nLine 1 2\r\nUser2:実線\r\nText \"表\"\r\nソ"},
+      // CP932 whose trail byte is a backslash, and a CP932 line with a byte that decodes in
+      // neither.
+      {"Text \"\x95\x5C\"\n", "Text \"表\"\n"},
+      {"\x8E\xC0\xFF\x90\xFC\n", "実" + r + "線\n"},
+      // A record text without a line break, as the clipboard's last line may be.
+      {"Text 0 0 \"\x94\x7A\x90\xFC\x95\x5C\"", "Text 0 0 \"配線表\""},
+  };
+  for (const DecodeCase& row : cases) {
+    SCOPED_TRACE("expected " + row.utf8);
+    EXPECT_EQ(page.ToUtf8(row.bytes), row.utf8);
+  }
+  EXPECT_EQ(page.ToUtf16("a\r\n\x8E\xC0\r\n実"), u"a\r\n実\r\n実");
+}
+
+TEST(CodePageTest, OtherAnsiCodePagesAndNamedUtf8DecodeOnlyTheirOwnWay) {
+  EXPECT_EQ(CodePage::ForAnsiCodePage(932).ToUtf8("\x8E\xC0\x90\xFC"), "実線");
+  // Named UTF-8 (the command line's --encoding) has no CP932 fallback.
+  const std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(utf8->ToUtf8("\x8E\xC0"), std::string(kReplacement) + kReplacement);
+  // A UTF-8 sequence that a run's end would cut still decodes whole beside a bad byte.
+  const std::string bytes = std::string(65535, 'a') + "実\xFF";
+  EXPECT_EQ(utf8->ToUtf8(bytes), std::string(65535, 'a') + "実" + kReplacement);
+}
+#endif
+
 #ifndef _WIN32
 TEST(CodePageTest, DefaultReadsCp932) {
   EXPECT_EQ(CodePage::Default().ToUtf8("\x8E\xC0\x90\xFC\x82\x50"), "実線１");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

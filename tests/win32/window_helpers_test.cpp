@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/help_file.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -36,6 +37,53 @@ TEST(Utf8Wide, RoundTrip) {
             L"\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい");
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
   EXPECT_EQ(Utf8ToWide(""), L"");
+}
+
+TEST(ChooseHelp, OldHelpFileWhereItExistsElseThePageBesideTheProgram) {
+  using Kind = HelpChoice::Kind;
+  const struct {
+    std::wstring helpPath;
+    std::vector<std::wstring> files;  // what exists
+    Kind kind;
+    std::wstring path;
+  } cases[] = {
+      {L"C:\\Plenvo\\plenvo.hlp>help",
+       {L"C:\\Plenvo\\plenvo.hlp", L"C:\\Plenvo\\plenvo.html"},
+       Kind::WinHelp,
+       L"C:\\Plenvo\\plenvo.hlp>help"},
+      {L"C:\\Plenvo\\plenvo.hlp>help",
+       {L"C:\\Plenvo\\plenvo.html"},
+       Kind::Page,
+       L"C:\\Plenvo\\plenvo.html"},
+      // A drive root and a share's root, as the help path is composed for them.
+      {L"C:\\plenvo.hlp>help", {L"C:\\plenvo.html"}, Kind::Page, L"C:\\plenvo.html"},
+      {L"\\\\server\\share\\plenvo.hlp>help",
+       {L"\\\\server\\share\\plenvo.html"},
+       Kind::Page,
+       L"\\\\server\\share\\plenvo.html"},
+      {L"C:\\図面ソフト\\plenvo.hlp>help",
+       {L"C:\\図面ソフト\\plenvo.html"},
+       Kind::Page,
+       L"C:\\図面ソフト\\plenvo.html"},
+      // Neither: the page is named in the message.
+      {L"C:\\Plenvo\\plenvo.hlp>help", {}, Kind::Missing, L"C:\\Plenvo\\plenvo.html"},
+      {L"C:\\Plenvo\\plenvo.hlp>help",
+       {L"C:\\Plenvo\\plenvo.hlp>help"},
+       Kind::Missing,
+       L"C:\\Plenvo\\plenvo.html"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(WideToUtf8(row.helpPath));
+    const auto exists = [&](const std::wstring& path) {
+      for (const auto& file : row.files) {
+        if (file == path) return true;
+      }
+      return false;
+    };
+    const HelpChoice choice = ChooseHelp(row.helpPath, exists);
+    EXPECT_EQ(choice.kind, row.kind);
+    EXPECT_EQ(WideToUtf8(choice.path), WideToUtf8(row.path));
+  }
 }
 
 TEST(ProgressPosition, MapsTheRangeOntoTheBarsWidth) {

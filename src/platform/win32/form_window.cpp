@@ -1,18 +1,24 @@
 #include "platform/win32/form_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <array>
 #include <cwchar>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/win32/resource.h"
 #include "text/code_page.h"
 
 namespace plenvo::win32 {
 namespace {
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 constexpr wchar_t kClassName[] = L"PlenvoForm1";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -92,6 +98,63 @@ HFONT CreateNamedFont(std::initializer_list<const wchar_t*> faces, BYTE charset,
   return CreateFontIndirectW(&font);
 }
 
+// The per-monitor DPI functions exist from Windows 10 1607 on; older systems and Wine builds
+// without them lay the window out at the system DPI.
+template <class Function>
+Function* User32Function(const char* name) {
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) return nullptr;
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+int SystemDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The DPI of the monitor the window stands on.
+int WindowDpi(HWND window) {
+  using GetDpiForWindowFunction = UINT WINAPI(HWND);
+  static auto* const getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  if (getDpiForWindow != nullptr) {
+    if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
+  }
+  return SystemDpi();
+}
+
+// The frame around a client area of the given size, at the given DPI.
+RECT FrameFor(int clientWidth, int clientHeight, int dpi) {
+  using AdjustFunction = BOOL WINAPI(LPRECT, DWORD, BOOL, DWORD, UINT);
+  static auto* const adjustForDpi = User32Function<AdjustFunction>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, clientWidth, clientHeight};
+  if (adjustForDpi == nullptr ||
+      !adjustForDpi(&frame, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi))) {
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  }
+  return frame;
+}
+
+// The message font as the system shows it at the given DPI.
+HFONT CreateMessageFont(int dpi) {
+  using ParametersForDpiFunction = BOOL WINAPI(UINT, UINT, PVOID, UINT, UINT);
+  static auto* const parametersForDpi =
+      User32Function<ParametersForDpiFunction>("SystemParametersInfoForDpi");
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (parametersForDpi != nullptr && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics,
+                                                      &metrics, 0, static_cast<UINT>(dpi))) {
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    // Given at the system DPI: scale it to the monitor's.
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, SystemDpi());
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  return nullptr;
+}
+
 // The process's current directory however long it is; empty when it cannot be read.
 std::wstring CurrentDirectory() {
   std::wstring current;
@@ -114,8 +177,13 @@ FormWindow::FormWindow(HINSTANCE instance) : instance_(instance) {}
 
 FormWindow::~FormWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
-  for (HFONT font : {defaultFont_, optionFont_, buttonFont_}) {
-    if (font != nullptr) DeleteObject(font);
+  DeleteFonts();
+}
+
+void FormWindow::DeleteFonts() {
+  for (HFONT* font : {&defaultFont_, &optionFont_, &buttonFont_}) {
+    if (*font != nullptr && *font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(*font);
+    *font = nullptr;
   }
 }
 
@@ -135,12 +203,9 @@ bool FormWindow::Create() {
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) return false;
 
-  const HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-
-  RECT frame{0, 0, Pixels(kClientWidthTwips), Pixels(kClientHeightTwips)};
-  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  // The size at the system DPI; WM_CREATE lays the window out again for its monitor.
+  dpi_ = SystemDpi();
+  const RECT frame = FrameFor(Pixels(kClientWidthTwips), Pixels(kClientHeightTwips), dpi_);
   window_ = CreateWindowExW(0, kClassName, L"", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                             instance_, this);
@@ -187,11 +252,7 @@ int FormWindow::Run() {
 }
 
 void FormWindow::CreateFonts() {
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-    defaultFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  }
+  defaultFont_ = CreateMessageFont(dpi_);
   if (defaultFont_ == nullptr) defaultFont_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   optionFont_ = CreateNamedFont({L"ＭＳ ゴシック", L"MS Gothic"}, SHIFTJIS_CHARSET,
                                 FIXED_PITCH | FF_MODERN, dpi_);
@@ -200,21 +261,10 @@ void FormWindow::CreateFonts() {
 }
 
 void FormWindow::CreateControls() {
-  CreateFonts();
   for (const ControlLayout& layout : kControls) {
-    const int left = Pixels(layout.left);
-    const int top = Pixels(layout.top);
-    const int width = Pixels(layout.left + layout.width) - left;
-    int height = Pixels(layout.top + layout.height) - top;
-    if (layout.id == IDC_DRIVE1) height *= 10;  // a drop-down list's height includes the list
-    const HWND control = CreateWindowExW(
-        layout.extendedStyle, layout.className, layout.text, WS_CHILD | WS_VISIBLE | layout.style,
-        left, top, width, height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
-        instance_, nullptr);
-    HFONT font = defaultFont_;
-    if (layout.id == IDC_COMMAND1) font = buttonFont_;
-    if (layout.id >= IDC_OPTION1 && layout.id <= IDC_OPTION4) font = optionFont_;
-    SetWindowFont(control, font, FALSE);
+    CreateWindowExW(layout.extendedStyle, layout.className, layout.text,
+                    WS_CHILD | WS_VISIBLE | layout.style, 0, 0, 0, 0, window_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_, nullptr);
   }
   drive1_ = GetDlgItem(window_, IDC_DRIVE1);
   dir1_ = GetDlgItem(window_, IDC_DIR1);
@@ -228,6 +278,35 @@ void FormWindow::CreateControls() {
   Button_SetCheck(controls_.options[0], BST_CHECKED);
   UpdateOptionTabStops();
 
+  controls_.tooltip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+  AddFileListTooltip();
+
+  SetWindowSubclass(dir1_, ListProcedure, IDC_DIR1, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(file1_, ListProcedure, IDC_FILE1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void FormWindow::LayOut() {
+  // The fonts first: a control measures itself by its font. The old ones go once no control
+  // uses them any more.
+  const HFONT oldFonts[] = {defaultFont_, optionFont_, buttonFont_};
+  CreateFonts();
+  for (const ControlLayout& layout : kControls) {
+    const HWND control = GetDlgItem(window_, layout.id);
+    const int left = Pixels(layout.left);
+    const int top = Pixels(layout.top);
+    const int width = Pixels(layout.left + layout.width) - left;
+    int height = Pixels(layout.top + layout.height) - top;
+    if (layout.id == IDC_DRIVE1) height *= 10;  // a drop-down list's height includes the list
+    HFONT font = defaultFont_;
+    if (layout.id == IDC_COMMAND1) font = buttonFont_;
+    if (layout.id >= IDC_OPTION1 && layout.id <= IDC_OPTION4) font = optionFont_;
+    SetWindowFont(control, font, FALSE);
+    SetWindowPos(control, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   // The drop-down list's closed height is set through its selection field.
   RECT box{};
   GetWindowRect(drive1_, &box);
@@ -237,15 +316,27 @@ void FormWindow::CreateControls() {
     SendMessageW(drive1_, CB_SETITEMHEIGHT, WPARAM(-1), wanted - (box.bottom - box.top) + field);
   }
   directoryList_.SetFont(defaultFont_, dpi_);
+  SendMessageW(controls_.tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(defaultFont_), FALSE);
+  if (services_ != nullptr) {
+    RECT bar{};
+    GetClientRect(controls_.progressBar1, &bar);
+    services_->SetProgressSteps(bar.right - bar.left);
+  }
+  for (const HFONT font : oldFonts) {
+    if (font != nullptr && font != GetStockObject(DEFAULT_GUI_FONT)) DeleteObject(font);
+  }
+  InvalidateRect(window_, nullptr, TRUE);
+}
 
-  controls_.tooltip =
-      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
-  AddFileListTooltip();
-
-  SetWindowSubclass(dir1_, ListProcedure, IDC_DIR1, reinterpret_cast<DWORD_PTR>(this));
-  SetWindowSubclass(file1_, ListProcedure, IDC_FILE1, reinterpret_cast<DWORD_PTR>(this));
+void FormWindow::SizeFrame(const RECT* suggested) {
+  const RECT frame = FrameFor(Pixels(kClientWidthTwips), Pixels(kClientHeightTwips), dpi_);
+  RECT now{};
+  GetWindowRect(window_, &now);
+  // The system suggests where the window stands on its new monitor; its size is ours.
+  const POINT at =
+      suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+  SetWindowPos(window_, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::AddFileListTooltip() {
@@ -266,6 +357,28 @@ void FormWindow::UpdateOptionTabStops() {
     const bool set = Button_GetCheck(option) == BST_CHECKED;
     SetWindowLongPtrW(option, GWL_STYLE, set ? style | WS_TABSTOP : style & ~LONG_PTR{WS_TABSTOP});
   }
+}
+
+void FormWindow::ShowHelp() {
+  if (form_ != nullptr) form_->OnCommand1Click();
+}
+
+void FormWindow::OnDropFiles(HDROP drop) {
+  std::vector<PathString> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    paths.push_back(std::move(path));
+  }
+  DragFinish(drop);
+  // A drop that reaches the window while a message box of a run holds it (disabled) would start
+  // a run inside that run.
+  if (!IsWindowEnabled(window_)) return;
+  // The user sees the window that took the drop.
+  SetForegroundWindow(window_);
+  if (form_ != nullptr) form_->OnDropFiles(paths);
 }
 
 void FormWindow::FocusAControl() {
@@ -310,6 +423,8 @@ LRESULT CALLBACK FormWindow::ListProcedure(HWND list, UINT message, WPARAM wPara
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
+      // Created at the system DPI; the monitor the window stands on may have another.
+      dpi_ = WindowDpi(window_);
       CreateControls();
       driveList_.Attach(drive1_, [this] { form_->OnDrive1Change(); });
       directoryList_.Attach(dir1_, [this] { form_->OnDir1Change(); });
@@ -317,9 +432,9 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       services_ = std::make_unique<Win32Services>(controls_, driveList_, directoryList_, fileList_,
                                                   CodePage::Default());
       form_ = std::make_unique<Form1>(*services_, CodePage::Default());
-      RECT bar{};
-      GetClientRect(controls_.progressBar1, &bar);
-      services_->SetProgressSteps(bar.right - bar.left);
+      SizeFrame(nullptr);
+      LayOut();
+      DragAcceptFiles(window_, TRUE);
 
       // The lists open on the process's current drive and directory, raising nothing.
       std::wstring current = CurrentDirectory();
@@ -333,6 +448,16 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale, or the scale changed: the twips layout again,
+      // fonts included.
+      dpi_ = HIWORD(wParam) > 0 ? HIWORD(wParam) : WindowDpi(window_);
+      SizeFrame(reinterpret_cast<const RECT*>(lParam));
+      LayOut();
+      return 0;
+    // F1: the system sends WM_HELP to the control with the focus, which passes it up here.
+    case WM_HELP: ShowHelp(); return TRUE;
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_MEASUREITEM: {
       auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       measure.itemHeight = static_cast<UINT>(MulDiv(16, dpi_, 96));

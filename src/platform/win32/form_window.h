@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// HDROP; windows.h leaves it out with WIN32_LEAN_AND_MEAN.
+#include <shellapi.h>
 
 #include <memory>
 
@@ -10,8 +12,9 @@
 
 namespace plenvo::win32 {
 
-// The native window Form1: its controls laid out in twips scaled to the system DPI, its fonts
-// and tooltips, and a window procedure that hands each event to the window object (Form1).
+// The native window Form1: its controls laid out in twips scaled to the DPI of the monitor it
+// stands on (again whenever that changes), its fonts and tooltips, and a window procedure that
+// hands each event to the window object (Form1). Files dropped on it go to Form1 too.
 class FormWindow {
  public:
   explicit FormWindow(HINSTANCE instance);
@@ -37,6 +40,13 @@ class FormWindow {
 
   void CreateControls();
   void CreateFonts();
+  void DeleteFonts();
+  // Places and sizes the controls and sets their fonts for dpi_.
+  void LayOut();
+  // The window's frame for the client area at dpi_, at the suggested place or where it is.
+  void SizeFrame(const RECT* suggested);
+  void ShowHelp();
+  void OnDropFiles(HDROP drop);
   void AddFileListTooltip();
   void OnCommand(int id, int code);
   void FocusAControl();

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/win32/wide_text.h"
+
 namespace plenvo::win32 {
 namespace {
-
-bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
 
 // The length of the path's root: "C:\" is 3, "\\server\share\" the server and share with
 // their backslashes; 0 when the path has neither.

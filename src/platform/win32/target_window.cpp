@@ -1,6 +1,6 @@
 #include "platform/win32/target_window.h"
 
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
 #include "shell/window_services.h"
 
 namespace plenvo::win32 {
@@ -21,11 +21,6 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter) {
   candidates.windows.push_back(window);
   candidates.titles.push_back(std::move(title));
   return TRUE;
-}
-
-bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include "platform/win32/win32_services.h"
 
 #include <commctrl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
+#include "platform/win32/help_file.h"
+#include "platform/win32/program_path.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error_text.h"
 #include "plenvo/version.h"
 
 namespace plenvo::win32 {
@@ -18,16 +22,21 @@ constexpr wchar_t kMessageTitle[] = L"Plenvo";
 // Another instance of the program in this session holds this.
 constexpr wchar_t kInstanceMutexName[] = L"Local\\Plenvo.Form1.Instance";
 
-// Opens the clipboard for the window. Another program may hold it for a moment, so a few
-// tries are made before giving up.
+// Opens the clipboard for the window. Another program may hold it while the user copies
+// there, which takes well under two seconds; only a clipboard held longer fails.
+constexpr ULONGLONG kClipboardPatienceMs = 2000;
+constexpr DWORD kClipboardRetryMs = 20;
+
 class OpenClipboardScope {
  public:
   explicit OpenClipboardScope(HWND owner) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
       if (OpenClipboard(owner)) return;
-      Sleep(20);
+      if (GetTickCount64() - start >= kClipboardPatienceMs) break;
+      Sleep(kClipboardRetryMs);
     }
-    throw WindowServiceError("the clipboard is in use by another program: " +
+    throw ClipboardBusyError("the clipboard is in use by another program: " +
                              Win32ErrorText(GetLastError()));
   }
   ~OpenClipboardScope() { CloseClipboard(); }
@@ -188,21 +197,21 @@ bool Win32Services::IsOptionSet(int option) {
 }
 
 PathString Win32Services::ProgramDirectory() {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) {
-      throw WindowServiceError("cannot find the program: " + Win32ErrorText(GetLastError()));
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
+  PathString folder = ProgramFolder();
+  if (folder.empty()) {
+    throw WindowServiceError("cannot find the program: " + Win32ErrorText(GetLastError()));
   }
-  // C:\plenvo.exe gives C:\, the one directory text that keeps its backslash.
-  return std::filesystem::path(buffer).parent_path().native();
+  return folder;
+}
+
+PathString Win32Services::UserDataDirectory() {
+  PWSTR folder = nullptr;
+  PathString directory;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+    directory = JoinDirectoryAndName(PathString(folder), PathString(L"Plenvo"));
+  }
+  CoTaskMemFree(folder);
+  return directory;
 }
 
 ApplicationVersion Win32Services::Version() {
@@ -221,9 +230,7 @@ bool Win32Services::PreviousInstance() {
 
 void Win32Services::ReleaseCapture() { ::ReleaseCapture(); }
 
-void Win32Services::ShowHelp(const PathString& helpPath) {
-  WinHelpW(controls_.form, helpPath.c_str(), HELP_CONTENTS, 0);
-}
+void Win32Services::ShowHelp(const PathString& helpPath) { OpenHelp(controls_.form, helpPath); }
 
 PathString Win32Services::UpperCasePath(const PathString& path) { return UpperCaseWide(path); }
 

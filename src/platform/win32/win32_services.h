@@ -44,6 +44,7 @@ class Win32Services final : public WindowServices {
   bool IsOptionSet(int option) override;
 
   PathString ProgramDirectory() override;
+  PathString UserDataDirectory() override;
   ApplicationVersion Version() override;
   bool PreviousInstance() override;
   void ReleaseCapture() override;

@@ -1,10 +1,13 @@
-#include "platform/win32/win32_text.h"
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
 
 namespace plenvo::win32 {
 
 std::wstring Utf8ToWide(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
+  // Without MB_ERR_INVALID_CHARS the system puts U+FFFD where a sequence is malformed.
   const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
   if (wide <= 0) return std::wstring(1, L'\xFFFD');
   std::wstring out(static_cast<std::size_t>(wide), L'\0');
@@ -28,18 +31,9 @@ std::wstring UpperCaseWide(std::wstring text) {
   return text;
 }
 
-std::string Win32ErrorText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
-    text.pop_back();
-  }
-  if (text.empty()) return "error " + std::to_string(code);
-  return WideToUtf8(text);
+bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace plenvo::win32
