@@ -34,7 +34,8 @@ class Writer {
   }
   void Pair(int code, double value) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
     Pair(code, std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   void Flush() {
@@ -50,13 +51,22 @@ class Writer {
   std::uint64_t total_ = 0;
 };
 
-const char* const kLayers[] = {"0", "WIRE", "BUS", "PARTS", "PINS", "NOTES", "FRAME", "POWER", "GND", "REF"};
-const char* const kLinetypes[] = {"CONTINUOUS", "CONTINUOUS", "DASHED", "CONTINUOUS", "DOT",
-                                  "CENTER1", "CONTINUOUS", "PHANTOM1", "HIDDEN", "CONTINUOUS"};
+const char* const kLayers[] = {"0",     "WIRE",  "BUS",   "PARTS", "PINS",
+                               "NOTES", "FRAME", "POWER", "GND",   "REF"};
+const char* const kLinetypes[] = {"CONTINUOUS", "CONTINUOUS", "DASHED",     "CONTINUOUS",
+                                  "DOT",        "CENTER1",    "CONTINUOUS", "PHANTOM1",
+                                  "HIDDEN",     "CONTINUOUS"};
 // Part names and notes; the Japanese ones in CP932 bytes (抵抗, 電源, 出力, コンデンサ).
-const char* const kTexts[] = {"R1", "C12", "VCC", "GND", "U3 74HC04", "\x92\xef\x8d\x52",
-                              "\x93\x64\x8c\xb9", "\x8f\x6f\x97\xcd",
-                              "\x83\x52\x83\x93\x83\x66\x83\x93\x83\x54", "NET_0042"};
+const char* const kTexts[] = {"R1",
+                              "C12",
+                              "VCC",
+                              "GND",
+                              "U3 74HC04",
+                              "\x92\xef\x8d\x52",
+                              "\x93\x64\x8c\xb9",
+                              "\x8f\x6f\x97\xcd",
+                              "\x83\x52\x83\x93\x83\x66\x83\x93\x83\x54",
+                              "NET_0042"};
 
 }  // namespace
 

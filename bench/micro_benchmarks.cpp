@@ -13,8 +13,8 @@
 namespace plenvo {
 namespace {
 
-const std::vector<std::string> kCoordinates = {"-123.456789", "1.5", "0.0", "417.250000",
-                                               "-0.0025",     "1.001", "12", "-499.999999"};
+const std::vector<std::string> kCoordinates = {"-123.456789", "1.5",   "0.0", "417.250000",
+                                               "-0.0025",     "1.001", "12",  "-499.999999"};
 
 void BM_LeadingNumberGroupCode(benchmark::State& state) {
   const std::vector<std::string> codes = {"  0", "10", " 20", "8", "62", "40"};

@@ -128,3 +128,5 @@ row() {  # size program -> "median_s min_s max_s peak_mb"
 } >bench/RESULTS.md
 rm -f "$results" "$results.sel" "$rss_file"
 cat bench/RESULTS.md
+# The batch of many small drawings, appended as its own section.
+bench/run_batch_benchmark.sh

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "support/memory_conversion.h"
 #include "fuzz_input.h"
 #include "settings/presets.h"
+#include "support/memory_conversion.h"
 #include "text/line_reader.h"
 
 using namespace plenvo;

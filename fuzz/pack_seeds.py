@@ -20,7 +20,7 @@ def pack(preset, settings, drawing):
 for line in (goldens / "cases.tsv").read_text().splitlines():
     if line.startswith("#") or not line.strip():
         continue
-    name, preset, _, has_settings = line.split("\t")
+    name, preset, _, has_settings = line.split("\t")[:4]
     settings = (goldens / f"{name}.ini").read_bytes() if has_settings == "yes" else None
     drawing = (goldens / f"{name}.dxf").read_bytes()
     (corpus / "conversion" / f"golden-{name}").write_bytes(pack(preset, settings, drawing))

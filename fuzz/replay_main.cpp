@@ -19,7 +19,8 @@ int Replay(const std::filesystem::path& path) {
     std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
     return 1;
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
   // An exact-size copy, so a read past the end is a fault the sanitizers see.
   std::vector<std::uint8_t> input(bytes.begin(), bytes.end());
   LLVMFuzzerTestOneInput(input.data(), input.size());

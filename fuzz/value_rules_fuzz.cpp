@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/value_rules.h"
 #include "fuzz_input.h"
+#include "rules/value_rules.h"
 
 using namespace plenvo;
 

@@ -9,7 +9,10 @@ $sudo apt-get update -q
 # with glibc's iconv.
 $sudo apt-get install -y -q --no-install-recommends \
   build-essential g++ cmake make libgtest-dev libgmock-dev ca-certificates locales \
-  valgrind libbenchmark-dev libdxflib-dev
+  valgrind libbenchmark-dev libdxflib-dev clang-format git
+# Tests only, never the shipped program: the SVG previews are read with expat, rendered with
+# rsvg-convert and the picture read back with libpng.
+$sudo apt-get install -y -q --no-install-recommends libexpat1-dev libpng-dev librsvg2-bin
 # A comma-decimal locale, so a test can prove that numbers never depend on the locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "de_DE.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null

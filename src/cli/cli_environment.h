@@ -2,16 +2,21 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "run/conversion_run.h"
 
 namespace plenvo {
 
+class SvgPreview;
+
 // The conversion run as the command line provides for it: no window, the records streamed to
-// standard output or to the output file instead of the record file.
+// standard output or to the output file instead of the record file, and drawn into the
+// preview when there is one.
 class CliEnvironment final : public WindowlessEnvironment {
  public:
-  explicit CliEnvironment(std::optional<PathString> output) : output_(std::move(output)) {}
+  explicit CliEnvironment(std::optional<PathString> output, SvgPreview* preview = nullptr)
+      : output_(std::move(output)), preview_(preview) {}
 
 #ifdef _WIN32
   // Upper-cased as wide text, never byte by byte: CP932 trail bytes include a to z.
@@ -24,8 +29,17 @@ class CliEnvironment final : public WindowlessEnvironment {
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& recordFilePath) override;
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) override;
 
+  // Whether the run got as far as opening the output.
+  bool recordsOpened() const { return recordsOpened_; }
+  // Why the preview stopped taking records; empty while it takes them. A preview that fails
+  // never fails the conversion.
+  const std::string& previewFailure() const { return previewFailure_; }
+
  private:
   std::optional<PathString> output_;
+  SvgPreview* preview_;
+  bool recordsOpened_ = false;
+  std::string previewFailure_;
 };
 
 // The directory of the running program.

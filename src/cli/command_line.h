@@ -11,7 +11,8 @@
 namespace plenvo {
 
 // plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3] [--encoding NAME]
-//                [--reader classic|modern|auto] [--quiet] [--output FILE] DXF
+//                [--reader classic|modern|auto] [--quiet] [--output FILE] [--svg FILE] DXF
+// plenvo-convert [options] --output-dir DIR [--recursive] [-j N] [--svg] DXF|DIR...
 struct CommandLine {
   enum class Action { Convert, Help, Version };
   Action action = Action::Convert;
@@ -21,7 +22,18 @@ struct CommandLine {
   std::optional<PathString> output;
   std::optional<ReaderMode> reader;  // none: the settings file's DXF: line, or auto
   bool quiet = false;                // only failures on standard error
-  PathString drawing;
+  std::vector<PathString> inputs;    // drawings, and with --output-dir directories, as given
+
+  // Batch work: each drawing to DIR/<name>.qvd.
+  std::optional<PathString> outputDir;
+  bool recursive = false;
+  std::optional<unsigned> jobs;  // none: as many as the machine has cores
+  // The preview: to this file for one drawing; with --output-dir, svgBeside puts each
+  // drawing's beside its records.
+  std::optional<PathString> svg;
+  bool svgBeside = false;
+
+  bool batch() const { return outputDir.has_value(); }
 };
 
 // Throws UsageError with a one-line reason when the arguments do not fit.

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/cli_environment.h"
 #include "cli/command_line.h"
+#include "cli/drawing_conversion.h"
 #include "plenvo/version.h"
 #include "settings/presets.h"
 #include "text/code_page.h"
@@ -27,40 +30,27 @@ constexpr int kExitUsage = 2;
 
 void PrintError(const std::string& text) { std::fputs(text.c_str(), stderr); }
 
-std::string PassedOverWarning(std::int64_t count) {
-  return "plenvo-convert: warning: " + std::to_string(count) +
-         (count == 1 ? " entity was" : " entities were") +
-         " passed over because the name is not followed directly by group 8 (group 2 for a "
-         "layer). Newer DXF writers put a handle (5), a subclass marker (100) or a text style "
-         "(7) first: --reader modern reads them (or save the drawing as R12 DXF without "
-         "handles).\n";
+bool SameFile(const PathString& a, const PathString& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
 }
 
-std::string Counted(const char* kind, std::int64_t count) {
-  return std::string(kind) + ' ' + std::to_string(count);
-}
-
-// After a modern conversion: the records by kind, then what was passed over, one line a reason.
-void AddModernSummary(const ConvertOutcome& outcome, std::vector<std::string>& lines) {
-  lines.push_back("plenvo-convert: records: " + Counted("Line", outcome.lineRecords) + ", " +
-                  Counted("Arc", outcome.arcRecords) + ", " + Counted("Text", outcome.textRecords) +
-                  "; " + std::to_string(outcome.replacedCharacters) + " characters written as ?\n");
-  for (const auto& line : outcome.passedOver.Lines()) {
-    lines.push_back("plenvo-convert: passed over: " + line + "\n");
+// Truncating an input would destroy what the user asked to convert.
+std::optional<std::string> OutputOverInput(const CommandLine& line) {
+  std::vector<PathString> inputs = {line.inputs.front()};
+  if (line.settings) inputs.push_back(*line.settings);
+  for (const auto& input : inputs) {
+    for (const auto& [option, output] :
+         {std::pair{"--output", &line.output}, std::pair{"--svg", &line.svg}}) {
+      if (*output && SameFile(**output, input)) {
+        return std::string(option) + " " + PathForMessage(**output) + " is one of the input files";
+      }
+    }
   }
-}
-
-// An empty paste never goes unexplained.
-std::string NoRecordsNote(const ConvertOutcome& outcome) {
-  std::string why;
-  if (outcome.modern && !outcome.passedOver.empty()) {
-    why = "every entity of model space was passed over (see above)";
-  } else if (outcome.passedOverNames > 0) {
-    why = "every LINE, ARC, CIRCLE and TEXT was passed over (see above)";
-  } else {
-    why = "no LINE, ARC, CIRCLE or TEXT entity in model space";
+  if (line.output && line.svg && SameFile(*line.output, *line.svg)) {
+    return "--svg and --output name the same file " + PathForMessage(*line.svg);
   }
-  return "plenvo-convert: note: no records were written: " + why + "\n";
+  return std::nullopt;
 }
 
 int Convert(const CommandLine& line) {
@@ -72,67 +62,39 @@ int Convert(const CommandLine& line) {
       return kExitUsage;
     }
   }
-
-  // Truncating the drawing or the settings would destroy what the user asked to convert.
-  if (line.output) {
-    for (const PathString* input : {&line.drawing, line.settings ? &*line.settings : nullptr}) {
-      std::error_code error;
-      if (input != nullptr && std::filesystem::equivalent(*line.output, *input, error)) {
-        PrintError("plenvo-convert: --output " + PathForMessage(*line.output) +
-                   " is one of the input files\n" + kUsageText);
-        return kExitUsage;
-      }
+  if (!line.batch()) {
+    if (const auto clash = OutputOverInput(line)) {
+      PrintError("plenvo-convert: " + *clash + "\n" + kUsageText);
+      return kExitUsage;
     }
   }
 
-  CliEnvironment environment(line.output);
-  std::vector<std::string> warnings;
+  CliEnvironment environment(std::nullopt);
   const PathString settingsPath = environment.CanonicalPath(
       line.settings ? *line.settings
                     : JoinDirectoryAndName(ExecutableDirectory(),
                                            std::filesystem::path("plenvo.ini").native()));
   const PresetsLoad presets = LoadPresets(settingsPath, *codePage);
-  if (!presets.loaded) {
-    warnings.push_back("plenvo-convert: warning: cannot read the settings file " +
-                       PathForMessage(settingsPath) + " (" + presets.failure +
-                       "); every preset is empty: no pens, scale 1000\n");
+  std::string settingsWarning;
+  if (!presets.loaded && !line.quiet) {
+    settingsWarning = "plenvo-convert: warning: cannot read the settings file " +
+                      PathForMessage(settingsPath) + " (" + presets.failure +
+                      "); every preset is empty: no pens, scale 1000\n";
   }
+  ConversionSettings settings{settingsPath, &presets, line.preset};
+  settings.reader = line.reader.value_or(presets.readerMode.value_or(ReaderMode::Auto));
+  settings.recordCodePage = &*codePage;
+  settings.quiet = line.quiet;
+  if (line.batch()) return RunBatch(line, settings, settingsWarning);
 
-  const std::filesystem::path drawing(line.drawing);
-  ConvertRequest request;
-  request.drawing = DrawingLocation{drawing.has_parent_path() ? drawing.parent_path().native()
-                                                              : std::filesystem::path(".").native(),
-                                    drawing.filename().native()};
-  request.preset = SelectedPreset{line.preset, &presets.preset(line.preset)};
-  request.reader = line.reader.value_or(presets.readerMode.value_or(ReaderMode::Auto));
-  request.recordCodePage = &*codePage;
-
-  RunMembers members;
-  const ConvertOutcome outcome = ConvertFile(request, members, environment);
-  if (outcome.passedOverNames > 0) warnings.push_back(PassedOverWarning(outcome.passedOverNames));
-  if (outcome.succeeded && outcome.modern) AddModernSummary(outcome, warnings);
-  if (outcome.succeeded && outcome.records == 0) warnings.push_back(NoRecordsNote(outcome));
-
-  int status = kExitConverted;
-  if (!outcome.succeeded) {
-    const PathString& subject =
-        outcome.subject == FailureSubject::Settings ? settingsPath : line.drawing;
-    std::string report = "ConvertErr\n";
-    report += PathForMessage(subject);
-    if (outcome.stage == FailureStage::Loop) {
-      report += ':';
-      report += std::to_string(outcome.line);
-    }
-    report += ": ";
-    report += outcome.reason;
-    report += '\n';
-    PrintError(report);
-    status = kExitFailed;
-  }
-  if (!line.quiet) {
-    for (const auto& warning : warnings) PrintError(warning);
-  }
-  return status;
+  DrawingJob job;
+  job.drawing = line.inputs.front();
+  job.output = line.output;
+  job.preview = line.svg;
+  const DrawingResult result = ConvertDrawing(job, settings);
+  // The failure comes first, so that its first line is the one a script looks at.
+  PrintError(result.failure + settingsWarning + result.warnings);
+  return result.ok() ? kExitConverted : kExitFailed;
 }
 
 int Main(const std::vector<PathString>& arguments) {
@@ -155,8 +117,8 @@ int Main(const std::vector<PathString>& arguments) {
   try {
     return Convert(line);
   } catch (const std::exception& error) {
-    PrintError(std::string("ConvertErr\n") + PathForMessage(line.drawing) + ": " + error.what() +
-               "\n");
+    PrintError(std::string("ConvertErr\n") + PathForMessage(line.inputs.front()) + ": " +
+               error.what() + "\n");
     return kExitFailed;
   }
 }

@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <mutex>
 #endif
 
 namespace plenvo {
@@ -193,6 +194,9 @@ struct CodePage::Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
   iconv_t cd;
+  // Copies of a CodePage share the descriptor, and iconv keeps its shift state in it: one
+  // conversion at a time, whichever thread asks.
+  std::mutex busy;
 };
 
 CodePage CodePage::Default() {
@@ -211,6 +215,7 @@ std::optional<CodePage> CodePage::Named(const std::string& name) {
 std::string CodePage::ToUtf8(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 8);
+  const std::lock_guard<std::mutex> lock(converter_->busy);
   iconv_t cd = converter_->cd;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state per text
   char* in = const_cast<char*>(bytes.data());

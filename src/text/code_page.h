@@ -10,6 +10,7 @@ namespace plenvo {
 
 // The ANSI code page the program's text files are written in. The core keeps their bytes as
 // read; only the settings file is decoded, here, before its Japanese words are compared.
+// A CodePage and its copies may decode on several threads at once.
 class CodePage {
  public:
   // The system's ANSI code page on Windows, CP932 elsewhere.

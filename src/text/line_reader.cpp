@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #endif
 
-
 namespace plenvo {
 namespace {
 
@@ -161,8 +160,8 @@ std::int64_t LineReader::CountRemainingLines() {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
     while (end_ - p >= 17) {  // one byte beyond the block tells whether its last CR is a pair
-      __m128i lanes = zero;    // + LF + CR
-      __m128i pairs = zero;    // CR LF
+      __m128i lanes = zero;   // + LF + CR
+      __m128i pairs = zero;   // CR LF
       for (int round = 0; round < 127 && end_ - p >= 17; ++round, p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));

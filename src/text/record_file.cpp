@@ -39,12 +39,14 @@ RecordFileWriter::~RecordFileWriter() {
 }
 
 void RecordFileWriter::WriteLine(std::string_view text) {
-  if (file_ == nullptr) throw Failure(FailureSubject::RecordFile, "the record output is closed",
+  if (file_ == nullptr)
+    throw Failure(FailureSubject::RecordFile, "the record output is closed",
                   FailureCause::FileOperation);
   pending_.append(text);
   pending_.append("\r\n");
   if (pending_.size() >= kFlushSize) {
-    if (const int error = FlushPending(); error != 0) throw FileOperationFailure(FailureSubject::RecordFile, error);
+    if (const int error = FlushPending(); error != 0)
+      throw FileOperationFailure(FailureSubject::RecordFile, error);
   }
 }
 

@@ -111,7 +111,7 @@ class RecognizerRun {
 };
 
 // A layer entry on lines 40 to 51 and a LINE on lines 80 to 95.
-Lines WorkedExample() {
+Lines LayerEntryThenALineOnThatLayer() {
   return Drawing({
       Filler(20),
       {"0", "LAYER", "2", "WIRE", "70", "0", "62", "3", "6", "CONTINUOUS", "0", "ENDTAB"},
@@ -121,9 +121,9 @@ Lines WorkedExample() {
   });
 }
 
-TEST(EntityRecognizer, WorkedExampleUnderColorMapping) {
+TEST(EntityRecognizer, ColorMappingGivesALineItsLayerColoursPenAndSkipsEveryTakenValue) {
   RecognizerRun run(MakePens("Color", {{0, PenStyle::Wire}, {3, PenStyle::Dotted}}));
-  Lines lines = WorkedExample();
+  Lines lines = LayerEntryThenALineOnThatLayer();
   lines.resize(96);  // the LINE's closing ENDSEC is the last line
   EXPECT_EQ(run.Convert(lines), LineRecord("1500 2250 3000 2250", PenCode(PenStyle::Dotted)));
   EXPECT_EQ(run.progress, std::vector<float>{95.0f});
@@ -141,9 +141,9 @@ TEST(EntityRecognizer, WorkedExampleUnderColorMapping) {
   EXPECT_EQ(run.stepsAt, expectedSteps);
 }
 
-TEST(EntityRecognizer, WorkedExampleUnderLayerMapping) {
+TEST(EntityRecognizer, LayerMappingGivesALineThePenOfItsLayersPosition) {
   RecognizerRun run(MakePens("Layer", {{0, PenStyle::Wire}, {3, PenStyle::Dotted}}));
-  EXPECT_EQ(run.Convert(WorkedExample()),
+  EXPECT_EQ(run.Convert(LayerEntryThenALineOnThatLayer()),
             LineRecord("1500 2250 3000 2250", PenCode(PenStyle::Wire)));
 }
 

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/cp932.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {
@@ -20,11 +19,16 @@ using testing::FirstLine;
 using testing::ProcessResult;
 using testing::RunProcess;
 
-// CP932 bytes: OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000
-const std::string kOrcadLine =
-    "OrCAD:\x83\x8f\x83\x43\x83\x84:\x83\x6f\x83\x58:\x8e\xc0\x90\xfc:\x93\x5f\x90\xfc:"
-    "\x94\x6a\x90\xfc:\x82\x50\x93\x5f\x8d\xbd\x90\xfc:\x82\x51\x93\x5f\x8d\xbd\x90\xfc:"
-    "\x8e\xc0\x90\xfc:\x83\x4a\x83\x89\x81\x5b:1000";
+// OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000, in CP932.
+const std::string kOrcadLine = [] {
+  using namespace testing::cp932;
+  std::string line = "OrCAD";
+  for (const char* word :
+       {kWire, kBus, kSolid, kDotted, kDashed, kDashDot, kDashDotDot, kSolid, kColor, "1000"}) {
+    line += std::string(":") + word;
+  }
+  return line;
+}();
 
 // A drawing with a layer, a dotted LINE in colour 3 and a CIRCLE.
 const std::string kDrawing =
@@ -40,26 +44,19 @@ const std::string kDrawingRecords =
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("plenvo-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     settings_ = Write("plenvo.ini", kOrcadLine + "\r\nUser2:a:b:c:d:e:f\r\n");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return temp_.Write(name, bytes).string();
   }
 
   ProcessResult Convert(std::vector<std::string> arguments, const std::string& stdoutPath = "") {
     return RunProcess(PLENVO_CONVERT_EXE, arguments, stdoutPath);
   }
 
-  fs::path dir_;
+  testing::TempDirectory temp_{"plenvo-cli"};
+  const fs::path& dir_ = temp_.path();
   std::string settings_;
 };
 
@@ -72,7 +69,7 @@ TEST_F(CommandLine, ConvertsToStandardOutput) {
 
 TEST_F(CommandLine, OutputFileGetsTheSameBytesAndStandardOutputNothing) {
   const fs::path output = dir_ / "out.qvd";
-  std::ofstream(output) << "old content that must go";
+  testing::WriteFileBytes(output, "old content that must go");
   const auto result =
       Convert({"--settings", settings_, "--output", output.string(), Write("a.dxf", kDrawing)});
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -127,32 +124,35 @@ TEST_F(CommandLine, HelpAndVersion) {
   EXPECT_EQ(version.out, "plenvo-convert " PLENVO_VERSION_TEXT_FOR_TESTS "\n");
 }
 
-TEST_F(CommandLine, LoopFailureKeepsEarlierRecordsAndNamesTheLine) {
-  // No LAYER table: layer 0 is unknown, so colour 0 (slot 0, the wire pen) decides the pen.
-  // The second LINE's x on line 18 is not a number.
-  const std::string dxf = Write("bad.dxf",
-                                "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n"
-                                "8\n0\n10\nabc\n0\nEOF\n");
-  const auto result = Convert({"--settings", settings_, dxf});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.out, "Line 1000 2000 3000 4000 8 0 0 0\r\n");
-  EXPECT_EQ(result.err, "ConvertErr\n" + dxf + ":18: value \"abc\" of group 10 is not a number\n");
-}
-
-TEST_F(CommandLine, ReadPastTheEndNamesTheLastLine) {
-  const std::string dxf = Write("cut.dxf", "0\nLINE\n8\n0\n10\n1\n20\n2");
-  const auto result = Convert({"--settings", settings_, dxf});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ConvertErr\n" + dxf + ":8: the file ends right after group 20's value\n");
-}
-
-TEST_F(CommandLine, ScaledOverflowIsReported) {
-  const std::string dxf = Write("big.dxf", "0\nCIRCLE\n8\n0\n10\n3000000\n0\nEOF\n");
-  const auto result = Convert({"--settings", settings_, dxf});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err,
-            "ConvertErr\n" + dxf +
-                ":6: value 3000000 of group 10 does not fit in 32 bits after scaling\n");
+TEST_F(CommandLine, LoopFailuresKeepEarlierRecordsAndNameTheLine) {
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::string records;
+    std::string reason;  // after "<drawing>:"
+  };
+  const std::vector<Case> cases = {
+      // No LAYER table: layer 0 is unknown, so colour 0 (slot 0, the wire pen) decides the pen.
+      {"value that is no number after a converted LINE",
+       "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n10\nabc\n0\nEOF\n",
+       "Line 1000 2000 3000 4000 8 0 0 0\r\n", "18: value \"abc\" of group 10 is not a number"},
+      {"value beyond double", "0\nLINE\n8\n0\n10\n1e400\n0\nEOF\n", "",
+       "6: value \"1e400\" of group 10 is not a number"},
+      {"colour that needs 33 bits", "0\nLINE\n8\n0\n62\n2147483647.5\n0\nEOF\n", "",
+       "6: value 2147483647.5 of group 62 does not fit in 32 bits"},
+      {"coordinate that overflows once scaled", "0\nCIRCLE\n8\n0\n10\n3000000\n0\nEOF\n", "",
+       "6: value 3000000 of group 10 does not fit in 32 bits after scaling"},
+      {"file that ends after a group code", "0\nLINE\n8\n0\n10\n1\n20\n2", "",
+       "8: the file ends right after group 20's value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dxf = Write("bad.dxf", c.drawing);
+    const auto result = Convert({"--settings", settings_, dxf});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, c.records);
+    EXPECT_EQ(result.err, "ConvertErr\n" + dxf + ":" + c.reason + "\n");
+  }
 }
 
 TEST_F(CommandLine, SetUpFailuresWriteNothing) {
@@ -180,6 +180,9 @@ TEST_F(CommandLine, SetUpFailuresWriteNothing) {
        {"--settings", settings_, "--output", (dir_ / "no" / "out.qvd").string(), dxf},
        dxf + ": cannot create " + (dir_ / "no" / "out.qvd").string() +
            ": No such file or directory"},
+      {"output is a directory",
+       {"--settings", settings_, "--output", dir_.string(), dxf},
+       dxf + ": cannot create " + dir_.string() + ": Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,14 +195,20 @@ TEST_F(CommandLine, SetUpFailuresWriteNothing) {
 }
 
 TEST_F(CommandLine, UnreadableSettingsWarnAndConvertWithoutPens) {
-  const auto result =
-      Convert({"--settings", (dir_ / "missing.ini").string(), Write("a.dxf", kDrawing)});
-  EXPECT_EQ(result.exitStatus, 0);
-  // No pen table: the LINE keeps its layer's linetype pen (solid), not the colour's dotted one.
-  EXPECT_EQ(result.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
-  EXPECT_EQ(
-      FirstLine(result.err).rfind("plenvo-convert: warning: cannot read the settings file", 0), 0u)
-      << result.err;
+  const std::string dxf = Write("a.dxf", kDrawing);
+  for (const fs::path& settings : {dir_ / "missing.ini", dir_, dir_ / "no" / "plenvo.ini"}) {
+    SCOPED_TRACE(settings.string());
+    const auto result = Convert({"--settings", settings.string(), dxf});
+    EXPECT_EQ(result.exitStatus, 0);
+    // No pen table: the LINE keeps its layer's linetype pen (solid), not the colour's dotted one.
+    EXPECT_EQ(result.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
+    EXPECT_EQ(
+        FirstLine(result.err)
+            .rfind("plenvo-convert: warning: cannot read the settings file " + settings.string(),
+                   0),
+        0u)
+        << result.err;
+  }
 }
 
 TEST_F(CommandLine, FailureComesFirstAndWarningsAfter) {
@@ -290,25 +299,29 @@ TEST_F(CommandLine, ModernFailuresNameTheLineOfTheValue) {
       << result.err;
 }
 
-TEST_F(CommandLine, UnwritableStandardOutputFails) {
+TEST_F(CommandLine, UnwritableOutputFailsWithTheReason) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const auto full = Convert({"--settings", settings_, Write("a.dxf", kDrawing)}, "/dev/full");
-  EXPECT_EQ(full.exitStatus, 1);
-  EXPECT_EQ(FirstLine(full.err), "ConvertErr");
-  EXPECT_NE(full.err.find("cannot write the records"), std::string::npos) << full.err;
+  const std::string dxf = Write("a.dxf", kDrawing);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* stdoutPath;
+  } cases[] = {
+      {"standard output is full", {"--settings", settings_, dxf}, "/dev/full"},
+      {"the output file is full", {"--settings", settings_, "--output", "/dev/full", dxf}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Convert(c.arguments, c.stdoutPath);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+    EXPECT_NE(result.err.find("cannot write the records: "), std::string::npos) << result.err;
+  }
 
-  const auto pipe = testing::RunProcessIntoClosedPipe(
-      PLENVO_CONVERT_EXE, {"--settings", settings_, Write("b.dxf", kDrawing)});
+  const auto pipe =
+      testing::RunProcessIntoClosedPipe(PLENVO_CONVERT_EXE, {"--settings", settings_, dxf});
   EXPECT_EQ(pipe.exitStatus, 1) << "a closed pipe must be a failed write, not a signal";
   EXPECT_EQ(FirstLine(pipe.err), "ConvertErr");
-}
-
-TEST_F(CommandLine, UnwritableOutputFileFails) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const auto result =
-      Convert({"--settings", settings_, "--output", "/dev/full", Write("a.dxf", kDrawing)});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(FirstLine(result.err), "ConvertErr");
 }
 
 TEST_F(CommandLine, EncodingOptionDecodesTheSettings) {

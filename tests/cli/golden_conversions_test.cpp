@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/golden_cases.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {
@@ -18,36 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FirstLine;
+using testing::GoldenCase;
 using testing::RunProcess;
 
 const fs::path kGoldens = fs::path(PLENVO_TEST_DATA_DIR) / "goldens";
-
-struct GoldenCase {
-  std::string name;
-  std::string preset;
-  bool converts = false;
-  bool hasSettings = false;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name << " " << c.preset; }
-
-std::vector<GoldenCase> LoadCases() {
-  std::vector<GoldenCase> cases;
-  std::ifstream in(kGoldens / "cases.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    GoldenCase c;
-    std::string converts, settings;
-    fields >> c.name >> c.preset >> converts >> settings;
-    c.converts = converts == "yes";
-    c.hasSettings = settings == "yes";
-    cases.push_back(c);
-  }
-  return cases;
-}
 
 // The first record line that differs, for a readable failure.
 std::string FirstDifference(const std::string& got, const std::string& want) {
@@ -68,6 +41,7 @@ class GoldenConversion : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
   const GoldenCase& c = GetParam();
+  SCOPED_TRACE(c.name + " " + c.description + " (preset " + c.preset + ")");
   const std::string settings =
       c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
   const auto result = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
@@ -101,10 +75,11 @@ TEST_P(GoldenConversion, ClassicReaderGivesTheSameBytes) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& param) {
-  return "Case" + param.param.name;
+  return testing::GoldenTestName(param.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Goldens, GoldenConversion, ::testing::ValuesIn(LoadCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenConversion,
+                         ::testing::ValuesIn(testing::LoadGoldenCases(kGoldens)), CaseName);
 
 }  // namespace
 }  // namespace plenvo

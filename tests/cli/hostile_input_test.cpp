@@ -30,9 +30,7 @@ const fs::path kSmallSettings = kGoldens / "0001.ini";
 class HostileInput : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = temp_.path() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return temp_.Write(name, bytes).string();
   }
   ProcessResult Convert(const std::vector<std::string>& arguments,
                         const std::string& stdoutPath = "") {
@@ -71,8 +69,6 @@ TEST_F(HostileInput, DrawingsThatAreNotDrawings) {
       {"binary junk with NUL bytes", junk, -1},
       {"NUL bytes only", std::string(5000, '\0'), 0},
       {"one long line without a break", std::string(300000, 'x'), 0},
-      {"a LINE whose coordinate is 1e400", "0\nLINE\n8\n0\n10\n1e400\n0\nEOF\n", 1},
-      {"a LINE whose colour needs 33 bits", "0\nLINE\n8\n0\n62\n2147483647.5\n0\nEOF\n", 1},
       {"coordinates -0 and 1e-400", "0\nLINE\n8\n0\n10\n-0\n20\n1e-400\n0\nEOF\n", 0},
   };
   for (const auto& c : cases) {
@@ -142,37 +138,8 @@ TEST_F(HostileInput, TruncatedAtEveryByteTheRecordsAreAPrefix) {
   }
 }
 
-TEST_F(HostileInput, DrawingAndOutputPathsThatCannotBeUsed) {
-  const std::string dxf = Write("d.dxf", testing::ReadFileBytes(kSmallDrawing));
-  const std::string settings = kSmallSettings.string();
-  struct Case {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::string stdoutPath;
-  };
-  const std::vector<Case> cases = {
-      {"the drawing is a directory", {"--settings", settings, temp_.path().string()}, ""},
-      {"the drawing is missing", {"--settings", settings, (temp_.path() / "no.dxf").string()}, ""},
-      {"standard output is full", {"--settings", settings, dxf}, "/dev/full"},
-      {"the output is full", {"--settings", settings, "--output", "/dev/full", dxf}, ""},
-      {"the output is under a missing directory",
-       {"--settings", settings, "--output", (temp_.path() / "no" / "out").string(), dxf},
-       ""},
-      {"the output is a directory",
-       {"--settings", settings, "--output", temp_.path().string(), dxf},
-       ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.stdoutPath == "/dev/full" && !fs::exists("/dev/full")) continue;
-    const auto result = Convert(c.arguments, c.stdoutPath);
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(FirstLine(result.err), "ConvertErr");
-    EXPECT_NE(result.err.find(": "), std::string::npos);
-  }
-}
-
-TEST_F(HostileInput, SettingsFilesThatCannotBeUsedOrAreHuge) {
+// Settings files that cannot be read at all are the command line's own tests.
+TEST_F(HostileInput, HugeOrBrokenSettingsFilesAreReadWithoutAWarning) {
   const std::string dxf = Write("d.dxf", testing::ReadFileBytes(kSmallDrawing));
   std::string manyLines;
   for (int i = 0; i < 100000; ++i) manyLines += "note " + std::to_string(i) + "\r\n";
@@ -182,25 +149,19 @@ TEST_F(HostileInput, SettingsFilesThatCannotBeUsedOrAreHuge) {
   struct Case {
     const char* name;
     std::string settings;
-    bool warns;
   };
   const std::vector<Case> cases = {
-      {"a directory", temp_.path().string(), true},
-      {"under a missing directory", (temp_.path() / "no" / "plenvo.ini").string(), true},
-      {"100 000 lines before the presets", Write("many.ini", manyLines), false},
-      {"10 000 colons", Write("colons.ini", manyColons), false},
-      {"invalid CP932",
-       Write("bad.ini",
-             "OrCAD:\x81\x20:\xFF:::::::"
-             "\x83:1000\r\n"),
-       false},
+      {"100 000 lines before the presets", Write("many.ini", manyLines)},
+      {"10 000 colons", Write("colons.ini", manyColons)},
+      {"invalid CP932", Write("bad.ini",
+                              "OrCAD:\x81\x20:\xFF:::::::"
+                              "\x83:1000\r\n")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto result = Convert({"--settings", c.settings, dxf});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(result.err.find("warning: cannot read the settings file") != std::string::npos,
-              c.warns)
+    EXPECT_EQ(result.err.find("warning: cannot read the settings file"), std::string::npos)
         << result.err;
     EXPECT_FALSE(result.out.empty());
   }

@@ -1,8 +1,10 @@
 #include "cli/run_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,52 @@ ProcessResult RunProcessIntoClosedPipe(const std::string& program,
   result.exitStatus = Spawn(program, arguments, actions, errPath);
   close(ends[1]);
   result.err = TakeFile(errPath);
+  return result;
+}
+
+ProcessResult RunProcessOnTerminal(const std::string& program,
+                                   const std::vector<std::string>& arguments) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    throw std::runtime_error("cannot open a pseudo-terminal");
+  }
+  const std::string terminal = ptsname(master);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    close(master);
+    throw std::runtime_error("cannot start " + program);
+  }
+  // Read until the child has exited and the terminal holds nothing more.
+  ProcessResult result;
+  int status = 0;
+  bool exited = false;
+  for (;;) {
+    char buffer[4096];
+    struct pollfd ready {
+      master, POLLIN, 0
+    };
+    if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN) != 0) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        result.err.append(buffer, static_cast<std::size_t>(got));
+        continue;
+      }
+    }
+    if (exited) break;
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  close(master);
+  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 

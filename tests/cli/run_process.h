@@ -21,6 +21,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 ProcessResult RunProcessIntoClosedPipe(const std::string& program,
                                        const std::vector<std::string>& arguments);
 
+// Runs the program with standard error on a pseudo-terminal, as in an interactive shell, and
+// collects what the terminal received; standard output goes to /dev/null.
+ProcessResult RunProcessOnTerminal(const std::string& program,
+                                   const std::vector<std::string>& arguments);
+
 // The first line of a text, without its line break.
 std::string FirstLine(const std::string& text);
 

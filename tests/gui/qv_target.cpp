@@ -28,8 +28,8 @@ bool isForeground = false;
 void Log(const std::wstring& event) {
   FILE* file = _wfopen(logPath.c_str(), L"ab");
   if (file == nullptr) return;
-  const std::string line =
-      std::to_string(++sequence) + " " + std::to_string(GetTickCount()) + " " + WideToUtf8(event) + "\n";
+  const std::string line = std::to_string(++sequence) + " " + std::to_string(GetTickCount()) + " " +
+                           WideToUtf8(event) + "\n";
   std::fwrite(line.data(), 1, line.size(), file);
   std::fclose(file);
 }

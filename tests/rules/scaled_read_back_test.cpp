@@ -73,9 +73,9 @@ TEST(ScaledReadBack, ShortcutMatchesTheTextAcrossMagnitudes) {
     }
     if (::testing::Test::HasFailure()) break;
   }
-  for (const double special : {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 1e15, -1e15, 999999999999999.5,
-                               1000.9999999999999, 56.99999999999999, 2147483647.5,
-                               -2147483648.5}) {
+  for (const double special :
+       {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 1e15, -1e15, 999999999999999.5, 1000.9999999999999,
+        56.99999999999999, 2147483647.5, -2147483648.5}) {
     ExpectSameAsText(special);
   }
 }

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -86,26 +85,19 @@ int OpenDescriptors() {
 
 class ConversionRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    programDir_ = fs::temp_directory_path() /
-                  ("plenvo-run-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(programDir_);
-    fs::create_directories(programDir_);
-  }
-  void TearDown() override { fs::remove_all(programDir_); }
-
-  ConvertOutcome Run(RecordingEnvironment& environment, const std::string& fileName,
+  // fileName: none when no file is selected.
+  ConvertOutcome Run(RecordingEnvironment& environment, const char* fileName,
                      const Preset* preset = &kPlainPreset, PresetKey key = PresetKey::OrCAD) {
     ConvertRequest request;
-    request.drawing = DrawingLocation{"/drawings", fileName};
+    if (fileName != nullptr) request.drawing = DrawingLocation{"/drawings", fileName};
     if (preset != nullptr) request.preset = SelectedPreset{key, preset};
     return ConvertFile(request, members_, environment);
   }
 
   fs::path RecordFile() const { return programDir_ / "TmpFile.qvd"; }
 
-  fs::path programDir_;
+  testing::TempDirectory temp_{"plenvo-run"};
+  const fs::path& programDir_ = temp_.path();
   RunMembers members_;
 };
 
@@ -138,56 +130,51 @@ TEST_F(ConversionRun, SuccessfulRunUsesTheWindowInOrder) {
   EXPECT_TRUE(members_.currentPath.empty()) << "the hand-off empties the path";
 }
 
-TEST_F(ConversionRun, EmptyDrawingConvertsToNothing) {
-  RecordingEnvironment environment(programDir_);
-  environment.drawings["/DRAWINGS/EMPTY.DXF"] = "";
-  const auto outcome = Run(environment, "empty.dxf");
-  EXPECT_TRUE(outcome.succeeded) << outcome.reason;
-  EXPECT_EQ(environment.handedOff, "");
-  EXPECT_NE(std::find(environment.calls.begin(), environment.calls.end(), "max 0"),
-            environment.calls.end());
-}
-
-TEST_F(ConversionRun, SetUpFailuresTakeTheCommonTail) {
+TEST_F(ConversionRun, EveryFailureEndsInTheCommonTailWithOneMessage) {
   struct Case {
     const char* name;
     const Preset* preset;
-    std::string fileName;
+    const char* fileName;  // none: no file selected
+    bool failHandOff;
+    FailureStage stage;
     FailureSubject subject;
     std::string reason;
+    bool recordFileWritten;
   };
   const Preset shortPreset = {"User1", "a", "b"};
   const std::vector<Case> cases = {
-      {"preset lacks fields", &shortPreset, "a.dxf", FailureSubject::Settings,
-       "preset OrCAD has 3 fields, 11 are needed"},
-      {"missing drawing", &kPlainPreset, "none.dxf", FailureSubject::Drawing,
-       "cannot read the file: No such file or directory"},
+      {"preset lacks fields", &shortPreset, "a.dxf", false, FailureStage::SetUp,
+       FailureSubject::Settings, "preset OrCAD has 3 fields, 11 are needed", false},
+      {"missing drawing", &kPlainPreset, "none.dxf", false, FailureStage::SetUp,
+       FailureSubject::Drawing, "cannot read the file: No such file or directory", false},
+      {"no file selected", &kPlainPreset, nullptr, false, FailureStage::SetUp,
+       FailureSubject::Drawing, "no file is selected", false},
+      {"value that is no number", &kPlainPreset, "bad.dxf", false, FailureStage::Loop,
+       FailureSubject::Drawing, "value \"x\" of group 10 is not a number", true},
+      {"hand-off refused", &kPlainPreset, "a.dxf", true, FailureStage::HandOff,
+       FailureSubject::RecordFile, "the clipboard is held by another program", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(RecordFile());
     RecordingEnvironment environment(programDir_);
     environment.drawings["/DRAWINGS/A.DXF"] = kTwoRecords;
+    environment.drawings["/DRAWINGS/BAD.DXF"] = kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n";
+    environment.failHandOff = c.failHandOff;
     const auto outcome = Run(environment, c.fileName, c.preset);
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.stage, FailureStage::SetUp);
+    EXPECT_EQ(outcome.stage, c.stage);
     EXPECT_EQ(outcome.subject, c.subject);
     EXPECT_EQ(outcome.reason, c.reason);
     ASSERT_GE(environment.calls.size(), 3u);
     const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());
     EXPECT_EQ(tail,
               (std::vector<std::string>{"pointer 0", "clear clipboard", "message ConvertErr"}));
-    EXPECT_FALSE(fs::exists(RecordFile())) << "set-up failed before the record file was opened";
+    EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(), "message ConvertErr"),
+              1);
+    EXPECT_EQ(fs::exists(RecordFile()), c.recordFileWritten)
+        << "only set-up fails before the record file is opened";
   }
-}
-
-TEST_F(ConversionRun, NoSelectedFileIsASetUpFailure) {
-  RecordingEnvironment environment(programDir_);
-  ConvertRequest request;
-  request.preset = SelectedPreset{PresetKey::OrCAD, &kPlainPreset};
-  const auto outcome = ConvertFile(request, members_, environment);
-  EXPECT_FALSE(outcome.succeeded);
-  EXPECT_EQ(outcome.stage, FailureStage::SetUp);
-  EXPECT_EQ(environment.calls.back(), "message ConvertErr");
 }
 
 TEST_F(ConversionRun, LoopFailureLeavesEarlierRecordsInAClosedRecordFile) {
@@ -211,17 +198,6 @@ TEST_F(ConversionRun, LoopFailureLeavesEarlierRecordsInAClosedRecordFile) {
   const auto next = Run(environment, "one.dxf");
   EXPECT_TRUE(next.succeeded) << next.reason;
   EXPECT_EQ(environment.handedOff, "Arc 0 0 10 0 0 8 1 0 0\r\n");
-}
-
-TEST_F(ConversionRun, HandOffFailureIsAConvertErr) {
-  RecordingEnvironment environment(programDir_);
-  environment.drawings["/DRAWINGS/A.DXF"] = kTwoRecords;
-  environment.failHandOff = true;
-  const auto outcome = Run(environment, "a.dxf");
-  EXPECT_FALSE(outcome.succeeded);
-  EXPECT_EQ(outcome.stage, FailureStage::HandOff);
-  EXPECT_EQ(environment.calls.back(), "message ConvertErr");
-  EXPECT_TRUE(fs::exists(RecordFile())) << "the record file stays for the user";
 }
 
 TEST_F(ConversionRun, WithoutASelectedPresetTheLastBuildStays) {

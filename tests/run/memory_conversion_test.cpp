@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "settings/presets.h"
+#include "support/golden_cases.h"
 #include "support/temp_directory.h"
 #include "text/code_page.h"
 
@@ -21,30 +20,23 @@ namespace {
 const std::filesystem::path kGoldens = std::filesystem::path(PLENVO_TEST_DATA_DIR) / "goldens";
 
 TEST(ConvertFromMemory, GivesTheGoldenRecordsWhateverTheChunkSize) {
-  std::ifstream cases(kGoldens / "cases.tsv");
-  std::string line;
-  int checked = 0;
-  while (std::getline(cases, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, preset, converts, settings;
-    fields >> name >> preset >> converts >> settings;
+  const std::vector<testing::GoldenCase> cases = testing::LoadGoldenCases(kGoldens);
+  for (const testing::GoldenCase& c : cases) {
     const PresetsLoad presets =
-        LoadPresets(settings == "yes" ? (kGoldens / (name + ".ini")).native() : PathString(),
+        LoadPresets(c.hasSettings ? (kGoldens / (c.name + ".ini")).native() : PathString(),
                     CodePage::Default());
-    const auto key = *PresetKeyNamed(preset);
-    const std::string drawing = testing::ReadFileBytes(kGoldens / (name + ".dxf"));
-    const std::string expected = testing::ReadFileBytes(kGoldens / (name + ".expected"));
+    const auto key = *PresetKeyNamed(c.preset);
+    const std::string drawing = testing::ReadFileBytes(kGoldens / (c.name + ".dxf"));
+    const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
     for (const std::size_t chunk : {1u, 2u, 3u, 16u, 17u, 33u, 4096u}) {
-      SCOPED_TRACE(name + " in chunks of " + std::to_string(chunk));
+      SCOPED_TRACE(c.name + " " + c.description + ", in chunks of " + std::to_string(chunk));
       const auto result =
           ConvertFromMemory(drawing, SelectedPreset{key, &presets.preset(key)}, chunk);
       EXPECT_EQ(result.records, expected);
-      EXPECT_EQ(result.outcome.succeeded, converts == "yes") << result.outcome.reason;
+      EXPECT_EQ(result.outcome.succeeded, c.converts) << result.outcome.reason;
     }
-    ++checked;
   }
-  EXPECT_EQ(checked, 80);
+  EXPECT_EQ(cases.size(), 80u);
 }
 
 }  // namespace

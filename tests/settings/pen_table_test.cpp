@@ -11,8 +11,9 @@
 namespace plenvo {
 namespace {
 
-const Preset kWorkedExample = {"OrCAD",    "ワイヤ",   "バス", "実線",   "点線", "破線",
-                               "１点鎖線", "２点鎖線", "実線", "カラー", "1000"};
+const Preset kEveryStyleWithColorMapping = {"OrCAD", "ワイヤ", "バス",     "実線",
+                                            "点線",  "破線",   "１点鎖線", "２点鎖線",
+                                            "実線",  "カラー", "1000"};
 
 // Eleven empty fields, then the given field set.
 Preset WithField(std::size_t index, const std::string& value) {
@@ -27,8 +28,8 @@ void ExpectScales(const PenSetup& pens, float scale) {
   EXPECT_EQ(pens.scaleText, scale);
 }
 
-TEST(PenTableTest, WorkedExampleFillsTheTable) {
-  const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kWorkedExample);
+TEST(PenTableTest, EachStyleWordFillsItsSlotAndTheMappingWordSlot8) {
+  const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
   PenTable expected;
   expected[0] = PenCode(PenStyle::Wire);
   expected[1] = PenCode(PenStyle::Bus);
@@ -147,8 +148,8 @@ TEST(PenTableTest, ScaleBeyondSinglePrecisionFails) {
 }
 
 TEST(PenTableTest, FieldsAfterTheScaleAreIgnored) {
-  const PenSetup eleven = BuildPenTable(PresetKey::OrCAD, kWorkedExample);
-  Preset longer = kWorkedExample;
+  const PenSetup eleven = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
+  Preset longer = kEveryStyleWithColorMapping;
   longer.insert(longer.end(), {"ワイヤ", "レイヤ", "5", ""});
   const PenSetup more = BuildPenTable(PresetKey::OrCAD, longer);
   EXPECT_EQ(more.table, eleven.table);
@@ -156,7 +157,7 @@ TEST(PenTableTest, FieldsAfterTheScaleAreIgnored) {
 }
 
 TEST(PenTableTest, PresetWithoutAllElevenFieldsFails) {
-  Preset ten = kWorkedExample;
+  Preset ten = kEveryStyleWithColorMapping;
   ten.pop_back();
   try {
     BuildPenTable(PresetKey::User3, ten);
@@ -177,7 +178,7 @@ TEST(PenTableTest, ElevenEmptyFieldsBuildNoPensAndTheDefaultScale) {
 
 TEST(PenTableTest, RebuildKeepsNothingOfThePreviousBuild) {
   PenSetup pens;
-  ApplySelectedPreset(SelectedPreset{PresetKey::OrCAD, &kWorkedExample}, pens);
+  ApplySelectedPreset(SelectedPreset{PresetKey::OrCAD, &kEveryStyleWithColorMapping}, pens);
   ASSERT_EQ(pens.MappingMode(), "Color");
 
   const Preset sparse = {"User1", "", "破線", "", "", "", "", "", "", "", "25.4"};
@@ -202,7 +203,7 @@ TEST(PenTableTest, NoSelectionKeepsTheTableAndScales) {
 }
 
 TEST(PenTableTest, OnlySlotsZeroToSevenHoldPens) {
-  const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kWorkedExample);
+  const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
   for (std::size_t slot = 9; slot < 16; ++slot) EXPECT_EQ(pens.table[slot], "") << slot;
   // Slot 8 holds the mapping word, which is no pen.
   for (const int index : {8, 9, 15, 16, 255, INT_MAX, -1, -16, INT_MIN}) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/cp932.h"
 #include "support/temp_directory.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
@@ -24,11 +25,7 @@ namespace {
 const Preset kElevenEmpty(kPresetFieldCount, std::string());
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-CodePage Cp932() {
-  const std::optional<CodePage> page = CodePage::Named("CP932");
-  if (!page) throw std::runtime_error("CP932 is not available");
-  return *page;
-}
+using testing::Cp932;
 
 PresetsLoad ReadBytes(std::string_view bytes) {
   LineReader reader(MemoryBytes(bytes));

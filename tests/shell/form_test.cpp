@@ -7,34 +7,28 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "recording_services.h"
+#include "support/cp932.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Cp932;
 using testing::P;
 using testing::ReadFileBytes;
 using testing::RecordingServices;
 using testing::Text;
+using testing::WriteFileBytes;
 using Calls = std::vector<std::string>;
 
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
-
-// The settings files below are written in CP932, whatever the system's code page.
-CodePage Cp932() { return CodePage::Named("CP932").value(); }
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // --- Start-up, closing, help ------------------------------------------------------------------
 
@@ -89,9 +83,9 @@ class FormFiles : public ::testing::Test {
 };
 
 TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
-  // ワイヤ in CP932: 83 8F 83 43 83 84.
-  WriteFile("PROG/PLENVO.INI",
-            "  OrCAD:::::::::1000  \r\nnote\r\nUser2:\x83\x8F\x83\x43\x83\x84::::::::25.4\r\n");
+  // The settings file is read in CP932, whatever the system's code page.
+  WriteFileBytes("PROG/PLENVO.INI", std::string("  OrCAD:::::::::1000  \r\nnote\r\nUser2:") +
+                                        testing::cp932::kWire + "::::::::25.4\r\n");
   ASSERT_TRUE(form_.Load());
   const Calls expected = {"previous instance?", "caption Plenvo Ver100",
                           "tooltip 0 OrCAD:::::::::1000", "tooltip 2 User2:ワイヤ::::::::25.4",
@@ -106,7 +100,7 @@ TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
 }
 
 TEST_F(FormFiles, SecondInstanceEndsBeforeAnythingElse) {
-  WriteFile("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\n");
+  WriteFileBytes("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\n");
   services_.previousInstance = true;
   EXPECT_FALSE(form_.Load());
   EXPECT_EQ(services_.calls, Calls{"previous instance?"});
@@ -182,8 +176,9 @@ class FormConversion : public FormFiles {
  protected:
   void SetUp() override {
     FormFiles::SetUp();
-    WriteFile("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nUser1::::::::::10\r\nUser2:too few\r\n");
-    WriteFile("DRAWINGS/A.DXF", kTwoRecords);
+    WriteFileBytes("PROG/PLENVO.INI",
+                   "OrCAD::::::::::1000\r\nUser1::::::::::10\r\nUser2:too few\r\n");
+    WriteFileBytes("DRAWINGS/A.DXF", kTwoRecords);
     Start();
   }
   void DoubleClick(const char* name) {
@@ -194,7 +189,7 @@ class FormConversion : public FormFiles {
 
 TEST_F(FormConversion, DoubleClickConvertsAndHandsOffInOrder) {
   // The name as the file list shows it; the file is found under the upper-cased path.
-  WriteFile(P("DRAWINGS/図面A.DXF"), kTwoRecords);
+  WriteFileBytes(P("DRAWINGS/図面A.DXF"), kTwoRecords);
   DoubleClick("図面a.dxf");
   const Calls expected = {"clear clipboard", "pointer 14", "pointer 11", "min 0", "max 24",
                           "value 13", "value 23",
@@ -216,7 +211,7 @@ const std::string kModernDrawing =
     "0\nRAY\n8\n0\n0\nXLINE\n8\n0\n0\nLINE\n8\n0\n67\n1\n0\nENDSEC\n0\nEOF\n";
 
 TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
-  WriteFile("DRAWINGS/MODERN.DXF", kModernDrawing);
+  WriteFileBytes("DRAWINGS/MODERN.DXF", kModernDrawing);
   DoubleClick("modern.dxf");
   EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000\r\n");
   const std::string message =
@@ -228,7 +223,7 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
 
   // The same drawing read with the classic rules, as the settings' DXF: line says: nothing is
   // passed over by kind, and the message is the one it always was.
-  WriteFile("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nDXF: classic\r\n");
+  WriteFileBytes("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nDXF: classic\r\n");
   Form1 classic{services_, Cp932()};
   ASSERT_TRUE(classic.Load());
   EXPECT_EQ(classic.readerMode(), ReaderMode::Classic);
@@ -242,7 +237,7 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
 }
 
 TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen) {
-  WriteFile("DRAWINGS/OTHER.DXF", "0\nEOF\n");
+  WriteFileBytes("DRAWINGS/OTHER.DXF", "0\nEOF\n");
   services_.selection = P("a.dxf");
   form_.OnFile1Click();
   EXPECT_EQ(services_.calls, Calls{"set files DRAWINGS"});
@@ -255,8 +250,10 @@ TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen)
 }
 
 TEST_F(FormConversion, EmptyDrawingPutsTheEmptyText) {
-  WriteFile("DRAWINGS/EMPTY.DXF", "");
+  WriteFileBytes("DRAWINGS/EMPTY.DXF", "");
   DoubleClick("empty.dxf");
+  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), "max 0"),
+            services_.calls.end());
   EXPECT_EQ(services_.clipboard, "");
   EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
   EXPECT_FALSE(RecordFileExists());
@@ -311,39 +308,16 @@ TEST_F(FormConversion, MissingTargetWindowIsNoFailure) {
   EXPECT_FALSE(RecordFileExists());
 }
 
-TEST_F(FormConversion, RunFailuresShowConvertErrOnly) {
-  WriteFile("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
-  const struct {
-    const char* name;
-    int option;
-    const char* file;  // none: nothing selected
-    bool recordFileWritten;
-  } cases[] = {
-      {"value that is no number", 0, "bad.dxf", true},
-      {"preset with too few fields", 2, "a.dxf", false},
-      {"no file selected", 0, nullptr, false},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.name);
-    fs::remove(fs::path("PROG") / "TmpFile.qvd");
-    services_.setOption = row.option;
-    services_.clipboard = "left from before";
-    services_.calls.clear();
-    services_.selection.reset();
-    if (row.file != nullptr) services_.selection = P(row.file);
-    form_.OnFile1DblClick();
-    const Calls tail = {"pointer 0", "clear clipboard", "message ConvertErr"};
-    EXPECT_EQ(Calls(services_.calls.end() - 3, services_.calls.end()), tail);
-    EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "message ConvertErr"), 1);
-    EXPECT_FALSE(services_.clipboard.has_value());
-    EXPECT_EQ(RecordFileExists(), row.recordFileWritten);
-  }
-}
-
-TEST_F(FormConversion, LoopFailureKeepsTheRecordsWrittenBefore) {
-  WriteFile("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
+// Every way a run fails, with the reason each gives, is in the run's own tests; here, what the
+// window shows of one.
+TEST_F(FormConversion, LoopFailureShowsConvertErrOnceAndKeepsTheRecordsWrittenBefore) {
+  WriteFileBytes("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
+  services_.clipboard = "left from before";
   DoubleClick("bad.dxf");
-  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  const Calls tail = {"pointer 0", "clear clipboard", "message ConvertErr"};
+  EXPECT_EQ(Calls(services_.calls.end() - 3, services_.calls.end()), tail);
+  EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "message ConvertErr"), 1);
+  EXPECT_FALSE(services_.clipboard.has_value());
   EXPECT_EQ(RecordFile(), kTwoRecordsText);
   EXPECT_EQ(form_.currentPath(), Under("DRAWINGS", "BAD.DXF"));
 }
@@ -358,7 +332,7 @@ TEST_F(FormConversion, FailureThatEscapesTheRunShowsTheHandlersLabel) {
 
 TEST_F(FormConversion, ClosingResetsEveryMember) {
   DoubleClick("a.dxf");
-  WriteFile("DRAWINGS/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
+  WriteFileBytes("DRAWINGS/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
   DoubleClick("bad.dxf");  // leaves CurrentPath set
   ASSERT_FALSE(form_.currentPath().empty());
   ASSERT_EQ(form_.pens().scaleX, 1000.0f);

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "support/cp932.h"
 
 namespace plenvo {
 namespace {
@@ -18,11 +21,7 @@ struct DecodeCase {
   std::string utf8;
 };
 
-CodePage Cp932() {
-  const std::optional<CodePage> page = CodePage::Named("CP932");
-  if (!page) throw std::runtime_error("CP932 is not available");
-  return *page;
-}
+using testing::Cp932;
 
 std::string Repeat(const std::string& text, int times) {
   std::string out;
@@ -206,6 +205,22 @@ TEST(CodePageTest, DefaultReadsCp932) {
   EXPECT_EQ(CodePage::Default().ToUtf8("\x8E\xC0\x90\xFC\x82\x50"), "実線１");
 }
 #endif
+
+TEST(CodePageTest, CopiesDecodeOnSeveralThreadsAtOnce) {
+  // One converter behind every copy; parallel conversions of a batch share it.
+  const CodePage page = Cp932();
+  const std::string bytes = Repeat("\x92\xEF\x8D\x52 R1 \x83\x5C", 50);
+  const std::string utf8 = Repeat("抵抗 R1 ソ", 50);
+  std::vector<int> mismatches(4, 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t, copy = page] {
+      for (int i = 0; i < 2000; ++i) mismatches[t] += copy.ToUtf8(bytes) == utf8 ? 0 : 1;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t t = 0; t < mismatches.size(); ++t) EXPECT_EQ(mismatches[t], 0) << t;
+}
 
 }  // namespace
 }  // namespace plenvo

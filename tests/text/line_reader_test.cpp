@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -170,7 +169,9 @@ TEST(LineReaderTest, CloseReleasesTheSourceAndReadsAsAtTheEnd) {
 
 class FailingBytes final : public ByteSource {
  public:
-  std::size_t Read(char*, std::size_t) override { throw Failure(FailureSubject::Drawing, "device gone", FailureCause::FileOperation); }
+  std::size_t Read(char*, std::size_t) override {
+    throw Failure(FailureSubject::Drawing, "device gone", FailureCause::FileOperation);
+  }
 };
 
 TEST(LineReaderTest, SourceFailurePassesToTheCaller) {
@@ -187,11 +188,7 @@ class LineReaderFileTest : public ::testing::Test {
 };
 
 TEST_F(LineReaderFileTest, ReadsTheLinesOfAFile) {
-  const auto path = dir_ / "in.dxf";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << "  0\r\nSECTION\r\n  2\r\nENTITIES";
-  }
+  const auto path = temp_.Write("in.dxf", "  0\r\nSECTION\r\n  2\r\nENTITIES");
   LineReader reader(OpenFileBytes(path, FailureSubject::Drawing), 3);
   EXPECT_EQ(ReadAll(reader), (Lines{"  0", "SECTION", "  2", "ENTITIES"}));
   LineReader counter(OpenFileBytes(path, FailureSubject::Drawing));

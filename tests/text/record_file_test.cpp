@@ -4,15 +4,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/temp_directory.h"
-#include "text/line_reader.h"
 #include "text/failure.h"
+#include "text/line_reader.h"
 
 namespace plenvo {
 namespace {
@@ -56,11 +55,8 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
 }
 
 TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
-  const auto path = dir_ / "out.txt";
-  {
-    std::ofstream old(path, std::ios::binary);
-    old << "an older and much longer record file\r\nwith two lines\r\n";
-  }
+  const auto path =
+      temp_.Write("out.txt", "an older and much longer record file\r\nwith two lines\r\n");
   auto writer = RecordFileWriter::Create(path);
   writer->Close();
   EXPECT_EQ(testing::ReadFileBytes(path), "");

@@ -7,7 +7,6 @@
 #include <windowsx.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,7 @@ class ListsTest : public ::testing::Test {
     fs::create_directories(root_ / "hidden-dir");
     SetFileAttributesW((root_ / "hidden-dir").c_str(), FILE_ATTRIBUTE_HIDDEN);
     for (const wchar_t* name : {L"a.dxf", L"B.DXF", L"図面.Dxf", L"c.txt", L"d.dxf2", L"h.dxf"}) {
-      std::ofstream(root_ / name) << "0\nEOF\n";
+      testing::WriteFileBytes(root_ / name, "0\nEOF\n");
     }
     SetFileAttributesW((root_ / "h.dxf").c_str(), FILE_ATTRIBUTE_HIDDEN);
   }

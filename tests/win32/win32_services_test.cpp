@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "support/cp932.h"
+
 namespace plenvo::win32 {
 namespace {
 
-CodePage Cp932() { return CodePage::Named("CP932").value(); }
+using plenvo::testing::Cp932;
 
 class ServicesTest : public ::testing::Test {
  protected:

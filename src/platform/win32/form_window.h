@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/win32/lists.h"
-#include "shell/form.h"
 #include "platform/win32/win32_services.h"
+#include "shell/form.h"
 
 namespace plenvo::win32 {
 

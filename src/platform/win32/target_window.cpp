@@ -1,7 +1,7 @@
 #include "platform/win32/target_window.h"
 
-#include "shell/window_services.h"
 #include "platform/win32/win32_text.h"
+#include "shell/window_services.h"
 
 namespace plenvo::win32 {
 namespace {
