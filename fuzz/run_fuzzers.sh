@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (ASan + UBSan) and runs all three side by side:
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs them side by side:
 #   fuzz/run_fuzzers.sh [SECONDS]      (default 3600)
 # New inputs go to build-fuzz/work/TARGET, crashes to build-fuzz/findings; merge the first into
 # fuzz/corpus/TARGET (-merge=1) and copy every crash there as a regression case.
@@ -10,10 +10,10 @@ CC=clang CXX=clang++ scripts/build.sh build-fuzz -DPLENVO_FUZZ=ON -DPLENVO_BUILD
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 mkdir -p build-fuzz/findings
 pids=()
-for target in value_rules settings conversion; do
+for target in value_rules settings conversion modern_reader; do
   mkdir -p "build-fuzz/work/$target"
   max_len=4096
-  [ "$target" = conversion ] && max_len=65536
+  case "$target" in conversion | modern_reader) max_len=65536 ;; esac
   nice -n 19 "build-fuzz/bin/plenvo_fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
     -timeout=10 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
     "build-fuzz/work/$target" "fuzz/corpus/$target" >"build-fuzz/$target.log" 2>&1 &
@@ -21,7 +21,7 @@ for target in value_rules settings conversion; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in value_rules settings conversion; do
+for target in value_rules settings conversion modern_reader; do
   echo "== $target"
   grep -E '^stat::|DONE' "build-fuzz/$target.log" || true
 done

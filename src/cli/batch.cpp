@@ -199,7 +199,7 @@ int RunBatch(const CommandLine& line, const ConversionSettings& settings,
                stderr);
     return kExitFailed;
   }
-  std::fputs((settingsWarning + notes).c_str(), stderr);
+  if (!line.quiet) std::fputs((settingsWarning + notes).c_str(), stderr);
 
   const auto start = std::chrono::steady_clock::now();
   ResultBoard board(jobs.size());
@@ -245,6 +245,7 @@ int RunBatch(const CommandLine& line, const ConversionSettings& settings,
   for (auto& worker : workers) worker.join();
   progress.Clear();
 
+  if (line.quiet) return failed == 0 ? kExitConverted : kExitFailed;
   std::fputs(("plenvo-convert: " + std::to_string(jobs.size()) +
               (jobs.size() == 1 ? " drawing: " : " drawings: ") + std::to_string(converted) +
               " converted, " + std::to_string(failed) + " failed; " + std::to_string(records) +

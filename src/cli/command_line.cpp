@@ -25,13 +25,20 @@ std::string Narrow(const PathString& text) {
 
 const char* const kUsageText =
     "usage: plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3]\n"
-    "                      [--encoding NAME] [--output FILE] [--svg FILE] DXF\n"
+    "                      [--encoding NAME] [--reader classic|modern|auto] [--quiet]\n"
+    "                      [--output FILE] [--svg FILE] DXF\n"
     "       plenvo-convert [options] --output-dir DIR [--recursive] [-j N] [--svg] DXF|DIR...\n"
     "Converts a DXF drawing to the records the target CAD pastes, on standard output\n"
     "(or in FILE with --output), each line ended by CR LF.\n"
     "  --settings FILE    the settings file (default: plenvo.ini beside the program)\n"
     "  --preset NAME      the preset to convert with (default: OrCAD)\n"
-    "  --encoding NAME    the code page of the settings file (default: CP932)\n"
+    "  --encoding NAME    the code page of the settings file and of the records' text\n"
+    "                     (default: CP932)\n"
+    "  --reader MODE      classic (the R12 rules), modern (sections, blocks, handles,\n"
+    "                     LWPOLYLINE, MTEXT, ...) or auto (default: the settings file's DXF:\n"
+    "                     line, else auto)\n"
+    "                     auto: modern for AC1012 (R13) and later drawings, classic for the rest\n"
+    "  --quiet            print only failures on standard error, not the summary\n"
     "  --output FILE      write the records to FILE instead of standard output\n"
     "  --svg FILE         also draw the records as an SVG picture in FILE\n"
     "  --output-dir DIR   convert several drawings, each to DIR/<name>.qvd; a directory\n"
@@ -131,6 +138,10 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       line.action = CommandLine::Action::Help;
       return line;
     }
+    if (argument == Native("--quiet")) {
+      line.quiet = true;
+      continue;
+    }
     if (argument == Native("--version")) {
       line.action = CommandLine::Action::Version;
       return line;
@@ -156,7 +167,7 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
     const bool known = name == Native("--settings") || name == Native("--preset") ||
                        name == Native("--encoding") || name == Native("--output") ||
                        name == Native("--output-dir") || name == Native("--jobs") ||
-                       name == Native("--svg");
+                       name == Native("--svg") || name == Native("--reader");
     if (!known) throw UsageError("unknown option " + Narrow(argument));
     if (!value) {
       if (i + 1 == arguments.size()) throw UsageError(Narrow(name) + " needs a value");
@@ -166,6 +177,10 @@ CommandLine ParseCommandLine(const std::vector<PathString>& arguments) {
       line.settings = *value;
     } else if (name == Native("--output")) {
       line.output = *value;
+    } else if (name == Native("--reader")) {
+      const auto mode = ReaderModeNamed(Narrow(*value));
+      if (!mode) throw UsageError("unknown reader " + Narrow(*value) + " (classic, modern, auto)");
+      line.reader = *mode;
     } else if (name == Native("--encoding")) {
       line.encoding = Narrow(*value);
     } else if (name == Native("--preset")) {

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "settings/presets.h"
+#include "settings/reader_mode.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
 
 // plenvo-convert [--settings FILE] [--preset OrCAD|User1|User2|User3] [--encoding NAME]
-//                [--output FILE] [--svg FILE] DXF
+//                [--reader classic|modern|auto] [--quiet] [--output FILE] [--svg FILE] DXF
 // plenvo-convert [options] --output-dir DIR [--recursive] [-j N] [--svg] DXF|DIR...
 struct CommandLine {
   enum class Action { Convert, Help, Version };
@@ -19,7 +20,9 @@ struct CommandLine {
   PresetKey preset = PresetKey::OrCAD;
   std::optional<std::string> encoding;
   std::optional<PathString> output;
-  std::vector<PathString> inputs;  // drawings, and with --output-dir directories, as given
+  std::optional<ReaderMode> reader;  // none: the settings file's DXF: line, or auto
+  bool quiet = false;                // only failures on standard error
+  std::vector<PathString> inputs;    // drawings, and with --output-dir directories, as given
 
   // Batch work: each drawing to DIR/<name>.qvd.
   std::optional<PathString> outputDir;

@@ -14,12 +14,48 @@
 namespace plenvo {
 namespace {
 
+// "plenvo-convert: kind: ", with the drawing's name when it is one of several.
+std::string Prefix(const char* kind, const PathString* drawing) {
+  return std::string("plenvo-convert: ") + kind + ": " +
+         (drawing ? PathForMessage(*drawing) + ": " : "");
+}
+
 std::string PassedOverWarning(std::int64_t count, const PathString* drawing) {
-  return "plenvo-convert: warning: " + (drawing ? PathForMessage(*drawing) + ": " : "") +
-         std::to_string(count) + (count == 1 ? " entity was" : " entities were") +
+  return Prefix("warning", drawing) + std::to_string(count) +
+         (count == 1 ? " entity was" : " entities were") +
          " passed over because the name is not followed directly by group 8 (group 2 for a "
          "layer). Newer DXF writers put a handle (5), a subclass marker (100) or a text style "
-         "(7) first: save the drawing as R12 DXF without handles.\n";
+         "(7) first: --reader modern reads them (or save the drawing as R12 DXF without "
+         "handles).\n";
+}
+
+std::string Counted(const char* kind, std::int64_t count) {
+  return std::string(kind) + ' ' + std::to_string(count);
+}
+
+// After a modern conversion: the records by kind, then what was passed over, one line a reason.
+std::string ModernSummary(const ConvertOutcome& outcome, const PathString* drawing) {
+  std::string summary = Prefix("records", drawing) + Counted("Line", outcome.lineRecords) + ", " +
+                        Counted("Arc", outcome.arcRecords) + ", " +
+                        Counted("Text", outcome.textRecords) + "; " +
+                        std::to_string(outcome.replacedCharacters) + " characters written as ?\n";
+  for (const auto& line : outcome.passedOver.Lines()) {
+    summary += Prefix("passed over", drawing) + line + "\n";
+  }
+  return summary;
+}
+
+// An empty paste never goes unexplained.
+std::string NoRecordsNote(const ConvertOutcome& outcome, const PathString* drawing) {
+  std::string why;
+  if (outcome.modern && !outcome.passedOver.empty()) {
+    why = "every entity of model space was passed over (see above)";
+  } else if (outcome.passedOverNames > 0) {
+    why = "every LINE, ARC, CIRCLE and TEXT was passed over (see above)";
+  } else {
+    why = "no LINE, ARC, CIRCLE or TEXT entity in model space";
+  }
+  return Prefix("note", drawing) + "no records were written: " + why + "\n";
 }
 
 std::string FailureReport(const ConvertOutcome& outcome, const DrawingJob& job,
@@ -63,16 +99,25 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
                                                   : std::filesystem::path(".").native(),
                         drawing.filename().native()};
     request.preset = SelectedPreset{settings.preset, &settings.presets->preset(settings.preset)};
+    request.reader =
+        settings.reader.value_or(settings.presets->readerMode.value_or(ReaderMode::Auto));
+    request.recordCodePage = settings.recordCodePage;
     RunMembers members;
     const ConvertOutcome outcome = ConvertFile(request, members, environment);
 
     result.converted = outcome.succeeded;
     result.records = outcome.records;
-    result.passedOver = outcome.passedOverNames;
+    result.passedOver = outcome.passedOverNames + outcome.passedOver.total();
     if (!outcome.succeeded) result.failure = FailureReport(outcome, job, settings);
-    if (outcome.passedOverNames > 0) {
-      result.warnings +=
-          PassedOverWarning(outcome.passedOverNames, job.nameInWarnings ? &job.drawing : nullptr);
+    const PathString* named = job.nameInWarnings ? &job.drawing : nullptr;
+    if (!settings.quiet) {
+      if (outcome.passedOverNames > 0) {
+        result.warnings += PassedOverWarning(outcome.passedOverNames, named);
+      }
+      if (outcome.succeeded && outcome.modern) result.warnings += ModernSummary(outcome, named);
+      if (outcome.succeeded && outcome.records == 0) {
+        result.warnings += NoRecordsNote(outcome, named);
+      }
     }
 
     // A run that failed before its output was opened wrote nothing, and so draws nothing.
@@ -80,7 +125,7 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
       previewFailure = environment.previewFailure();
       if (previewFailure.empty()) {
         try {
-          preview->Finish({outcome.passedOverNames, outcome.succeeded ? "" : outcome.reason});
+          preview->Finish({result.passedOver, outcome.succeeded ? "" : outcome.reason});
         } catch (const Failure& error) {
           previewFailure = error.what();
         }

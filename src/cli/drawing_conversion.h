@@ -5,15 +5,21 @@
 #include <string>
 
 #include "settings/presets.h"
+#include "settings/reader_mode.h"
 #include "text/file_paths.h"
 
 namespace plenvo {
 
-// What every drawing of one command shares: the settings, read once.
+class CodePage;
+
+// What every drawing of one command shares: the settings, read once, and the options.
 struct ConversionSettings {
   PathString path;  // the settings file, as failures name it
   const PresetsLoad* presets = nullptr;
   PresetKey preset = PresetKey::OrCAD;
+  std::optional<ReaderMode> reader;          // none: the settings file's DXF: line, or auto
+  const CodePage* recordCodePage = nullptr;  // the records' texts; shared, safe across threads
+  bool quiet = false;                        // warnings, summaries and notes left out
 };
 
 struct DrawingJob {
@@ -27,7 +33,7 @@ struct DrawingResult {
   bool converted = false;      // every record was written
   bool previewFailed = false;  // a picture was wanted and could not be written
   std::int64_t records = 0;
-  std::int64_t passedOver = 0;
+  std::int64_t passedOver = 0;  // by either reader
   std::string failure;   // "ConvertErr", then "FILE[:LINE]: reason", each line ended; or empty
   std::string warnings;  // lines for standard error after the failure
   bool ok() const { return converted && !previewFailed; }

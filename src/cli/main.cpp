@@ -81,7 +81,9 @@ int Convert(const CommandLine& line) {
                       PathForMessage(settingsPath) + " (" + presets.failure +
                       "); every preset is empty: no pens, scale 1000\n";
   }
-  const ConversionSettings settings{settingsPath, &presets, line.preset};
+  if (line.quiet) settingsWarning.clear();
+  const ConversionSettings settings{settingsPath, &presets,   line.preset,
+                                    line.reader,  &*codePage, line.quiet};
   if (line.batch()) return RunBatch(line, settings, settingsWarning);
 
   DrawingJob job;

@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "classic/entity_recognizer.h"
+#include "dxf/drawing_failure.h"
+#include "dxf/modern_reader.h"
+#include "dxf/record_primitive_sink.h"
 #include "records/record_writer.h"
 #include "rules/drawing_cursor.h"
 #include "text/failure.h"
@@ -23,20 +26,29 @@ std::string PathText(const PathString& path) {
   return std::string(text.begin(), text.end());
 }
 
-// Passes records on and counts them.
+// Passes records on and counts them, by kind too.
 class RecordCounter final : public RecordSink {
  public:
   explicit RecordCounter(RecordSink& inner) : inner_(inner) {}
   void WriteLine(std::string_view text) override {
     inner_.WriteLine(text);
     ++count_;
+    // The record's first word: Line, Arc or Text.
+    if (!text.empty()) {
+      if (text.front() == 'L') ++lines_;
+      if (text.front() == 'A') ++arcs_;
+      if (text.front() == 'T') ++texts_;
+    }
   }
   void Close() override { inner_.Close(); }
   std::int64_t count() const { return count_; }
+  std::int64_t lines() const { return lines_; }
+  std::int64_t arcs() const { return arcs_; }
+  std::int64_t texts() const { return texts_; }
 
  private:
   RecordSink& inner_;
-  std::int64_t count_ = 0;
+  std::int64_t count_ = 0, lines_ = 0, arcs_ = 0, texts_ = 0;
 };
 
 // One run: what it opens lives here and is released when it ends, however it ends.
@@ -49,6 +61,7 @@ class Run {
 
  private:
   void SetUp();
+  void ChooseReader();
   void OpenRecordFile();
   void Loop();
   void EndOfInput();
@@ -63,6 +76,7 @@ class Run {
   FailureStage stage_ = FailureStage::SetUp;
   std::string explanation_;  // for the user, under "ConvertErr"
   std::int64_t lineTotal_ = 0;
+  DrawingSignature signature_;
   std::unique_ptr<LineReader> drawing_;
   PathString recordFilePath_;
   std::unique_ptr<RecordSink> recordFile_;
@@ -70,7 +84,26 @@ class Run {
   std::unique_ptr<RecordWriter> writer_;
   std::unique_ptr<DrawingCursor> cursor_;
   std::unique_ptr<EntityRecognizer> recognizer_;
+  std::unique_ptr<RecordPrimitiveSink> primitives_;
+  std::unique_ptr<ModernReader> modern_;
 };
+
+// Auto picks the reader by the drawing's version.
+void Run::ChooseReader() {
+  switch (request_.reader) {
+    case ReaderMode::Classic: return;
+    case ReaderMode::Modern: break;
+    case ReaderMode::Auto:
+      if (!IsModernVersion(signature_.acadVersion)) return;
+      break;
+  }
+  primitives_ = std::make_unique<RecordPrimitiveSink>(*writer_, members_.pens);
+  modern_ = std::make_unique<ModernReader>(
+      members_.pens, request_.recordCodePage ? *request_.recordCodePage : CodePage::Default(),
+      *primitives_, [shown = &environment_.Feedback()](std::int64_t line) {
+        shown->SetProgressValue(static_cast<float>(line));
+      });
+}
 
 void Run::SetUp() {
   WindowFeedback& feedback = environment_.Feedback();
@@ -81,10 +114,14 @@ void Run::SetUp() {
   members_.currentPath = environment_.CanonicalPath(
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
-  // The first pass only counts lines, so the progress bar knows its range.
+  // The first pass reads the drawing's version and counts lines, so the progress bar knows its
+  // range.
   drawing_ = environment_.OpenDrawing(members_.currentPath);
-  lineTotal_ = drawing_->CountRemainingLines();
+  signature_ = ReadDrawingSignature(*drawing_);
+  lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
   drawing_->Close();
+  // Its bytes would make garbage records in every mode.
+  if (signature_.binary) throw Failure(FailureSubject::Drawing, kBinaryDxfMessage);
   if (lineTotal_ > DrawingCursor::kMostLines) {
     throw Failure(FailureSubject::Drawing,
                   "the file has more than " + std::to_string(DrawingCursor::kMostLines) + " lines");
@@ -94,6 +131,7 @@ void Run::SetUp() {
   OpenRecordFile();
   records_ = std::make_unique<RecordCounter>(*recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
+  ChooseReader();
 
   cursor_ = std::make_unique<DrawingCursor>(*drawing_);
   recognizer_ = std::make_unique<EntityRecognizer>(
@@ -132,6 +170,10 @@ void Run::OpenRecordFile() {
 }
 
 void Run::Loop() {
+  if (modern_) {
+    modern_->Read(*drawing_);
+    return;
+  }
   while (!cursor_->AtEnd()) {
     cursor_->Advance();
     recognizer_->RecognizeStep(*cursor_);
@@ -144,6 +186,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
+  if (modern_) environment_.NotePassedOver(modern_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
 
@@ -156,6 +199,8 @@ void Run::ReleaseFiles() {
     }
   }
   recognizer_.reset();
+  modern_.reset();
+  primitives_.reset();
   cursor_.reset();
   if (drawing_) drawing_->Close();
   writer_.reset();
@@ -185,6 +230,11 @@ ConvertOutcome Run::Execute() {
     Loop();
     EndOfInput();
     outcome.succeeded = true;
+  } catch (const DrawingFailure& failure) {
+    // The modern reader names the line of the value, as the classic reader does.
+    outcome.subject = failure.subject();
+    outcome.reason = ReasonFor(failure);
+    outcome.line = failure.line();
   } catch (const Failure& failure) {
     // Whatever fails in the hand-off, it is the records that did not arrive.
     outcome.subject =
@@ -204,13 +254,26 @@ ConvertOutcome Run::Execute() {
     outcome.stage = stage_;
     outcome.explanation = explanation_;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
-    if (stage_ == FailureStage::Loop && cursor_) {
+    if (stage_ == FailureStage::Loop && modern_ && outcome.line == 0) {
+      // A failed write: the line the modern reader had read up to.
+      outcome.line = std::max<std::int64_t>(modern_->lines(), 1);
+    } else if (stage_ == FailureStage::Loop && cursor_ && outcome.line == 0) {
       outcome.line = std::int64_t{std::max(cursor_->line(), 0)} + 1;
     }
   }
 
-  if (records_) outcome.records = records_->count();
+  if (records_) {
+    outcome.records = records_->count();
+    outcome.lineRecords = records_->lines();
+    outcome.arcRecords = records_->arcs();
+    outcome.textRecords = records_->texts();
+  }
   if (recognizer_) outcome.passedOverNames = recognizer_->passedOverNames();
+  if (modern_) {
+    outcome.modern = true;
+    outcome.passedOver = modern_->passedOver();
+    outcome.replacedCharacters = modern_->replacedCharacters();
+  }
   if (outcome.succeeded) return outcome;
 
   // Both files are released before the message: the next run opens the record file again.

@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "dxf/passed_over.h"
 #include "run/window_feedback.h"
 #include "settings/pen_table.h"
+#include "settings/reader_mode.h"
+#include "text/code_page.h"
 #include "text/failure.h"
 #include "text/file_paths.h"
 
@@ -35,6 +38,9 @@ class RunEnvironment {
   virtual PathString SpareRecordDirectory() { return {}; }
   // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
+  // What the modern reader passed over, told just before the hand-off (nothing for classic
+  // conversions), so the hand-off can say it.
+  virtual void NotePassedOver(const PassedOver&) {}
   // The finished, closed record file goes to its destination; empties currentPath.
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
 };
@@ -57,6 +63,9 @@ struct DrawingLocation {
 struct ConvertRequest {
   std::optional<DrawingLocation> drawing;  // none: no file selected
   std::optional<SelectedPreset> preset;    // none: no option button set
+  ReaderMode reader = ReaderMode::Auto;
+  // The code page the modern reader writes texts in; none: CodePage::Default().
+  const CodePage* recordCodePage = nullptr;
 };
 
 // What lasts between runs: the pen table and scales (kept when no preset is selected) and the
@@ -77,16 +86,21 @@ struct ConvertOutcome {
   std::string explanation;
   std::int64_t line = 0;  // 1-based drawing line a loop failure happened on
   std::int64_t records = 0;
-  std::int64_t passedOverNames = 0;  // see EntityRecognizer::passedOverNames
+  // Records by kind; a chord counts as a Line record.
+  std::int64_t lineRecords = 0, arcRecords = 0, textRecords = 0;
+  std::int64_t passedOverNames = 0;     // see EntityRecognizer::passedOverNames
+  bool modern = false;                  // the modern reader converted the drawing
+  std::int64_t replacedCharacters = 0;  // characters the records' code page lacks, written ?
+  PassedOver passedOver;                // what the modern reader did not draw
 };
 
 // The record file's name in the program directory.
 PathString RecordFileName();
 
-// One complete conversion: set-up (pen table, paths, counting pass, record file), the loop
-// over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown (with
-// the explanation as a second line where there is one), the clipboard cleared (as far as it can
-// be: a clipboard that stays held does not replace the message) and the files released; the
+// One complete conversion: set-up (pen table, paths, counting pass, reader choice, record file),
+// the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr" shown
+// (with the explanation as a second line where there is one), the clipboard cleared (as far as it
+// can be: a clipboard that stays held does not replace the message) and the files released; the
 // outcome says where and why.
 //
 // The record file is created in the program's directory, or else in the spare record

@@ -47,6 +47,7 @@ PresetsLoad ReadPresets(LineReader& reader, const CodePage& codePage) {
       // complete a key that is not there.
       const std::string decoded = codePage.ToUtf8(reader.ReadLine());
       const std::string_view line = TrimSpaces(decoded);
+      if (const auto mode = ReaderModeLine(line)) load.readerMode = mode;
       for (const PresetKey key : kPresetKeys) {
         if (line.find(PresetKeyName(key)) == std::string_view::npos) continue;
         const auto index = static_cast<std::size_t>(key);

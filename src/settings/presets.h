@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/reader_mode.h"
 #include "text/code_page.h"
 #include "text/file_paths.h"
 
@@ -33,6 +34,8 @@ struct PresetsLoad {
   std::array<std::optional<std::string>, 4> tooltips;
   bool loaded = false;  // false: the file could not be read and every preset is 11 empty fields
   std::string failure;  // why not, when not
+  // The last "DXF:" line's reader mode; none without such a line.
+  std::optional<ReaderMode> readerMode;
 
   const Preset& preset(PresetKey key) const { return presets[static_cast<std::size_t>(key)]; }
 };

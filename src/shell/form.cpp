@@ -1,10 +1,12 @@
 #include "shell/form.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "text/failure.h"
 #include "text/line_reader.h"
@@ -21,6 +23,33 @@ constexpr std::string_view kCompletionMessage =
 
 constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
 constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
+
+// Names at most this many kinds of what was passed over, with their counts.
+constexpr std::size_t kMostKindsShown = 5;
+
+// The completion message's second paragraph, when a conversion passed entities over:
+// "Entities that were not converted: HATCH 509, SOLID 509, and 2 more kinds".
+std::string PassedOverParagraph(const PassedOver& passedOver) {
+  std::vector<std::pair<std::string, std::int64_t>> kinds;
+  for (const auto& entry : passedOver.counts()) {
+    auto found = std::find_if(kinds.begin(), kinds.end(),
+                              [&](const auto& kind) { return kind.first == entry.kind; });
+    if (found == kinds.end()) {
+      kinds.emplace_back(entry.kind, entry.count);
+    } else {
+      found->second += entry.count;
+    }
+  }
+  std::string text = "\r\n\r\n変換しなかった図形：";
+  for (std::size_t i = 0; i < kinds.size() && i < kMostKindsShown; ++i) {
+    if (i > 0) text += "、";
+    text += kinds[i].first + " " + std::to_string(kinds[i].second);
+  }
+  if (kinds.size() > kMostKindsShown) {
+    text += "、ほか" + std::to_string(kinds.size() - kMostKindsShown) + "種類";
+  }
+  return text;
+}
 
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
 
@@ -73,6 +102,7 @@ class Form1::RunServices final : public RunEnvironment {
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
     return RecordFileWriter::Create(path);
   }
+  void NotePassedOver(const PassedOver& passedOver) override { form_.passedOver_ = passedOver; }
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) override {
     form_.HandOffRecords(recordFilePath, currentPath);
   }
@@ -104,6 +134,7 @@ void Form1::LoadPresets() {
     }
     if (load.loaded) {
       presets_ = load.presets;
+      readerMode_ = load.readerMode.value_or(ReaderMode::Auto);
       return;
     }
   } catch (...) {
@@ -205,6 +236,9 @@ void Form1::ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept {
       request.preset = SelectedPreset{kPresetKeys[index], &presets_[index]};
       break;
     }
+    request.reader = readerMode_;
+    request.recordCodePage = &codePage_;
+    passedOver_ = PassedOver();
     RunServices run(*this);
     ConvertFile(request, members_, run);
   } catch (...) {
@@ -232,7 +266,10 @@ void Form1::HandOffRecords(const PathString& recordFilePath, PathString& current
   DeleteRecordFile(recordFilePath);
   currentPath.clear();
   services_.SetMousePointer(MousePointer::Default);
-  services_.ShowMessage(std::string(kCompletionMessage));
+  // Exactly as it always was when nothing was passed over.
+  std::string message(kCompletionMessage);
+  if (!passedOver_.empty()) message += PassedOverParagraph(passedOver_);
+  services_.ShowMessage(message);
   services_.SetProgressValue(0.0f);
   try {
     services_.ActivateWindow(std::string(kTargetTitle));

@@ -60,6 +60,7 @@ class Form1 {
   // The members, for the window and for tests.
   const PenSetup& pens() const { return members_.pens; }
   const std::array<Preset, 4>& presets() const { return presets_; }
+  ReaderMode readerMode() const { return readerMode_; }
   const PathString& currentPath() const { return members_.currentPath; }
 
  private:
@@ -83,6 +84,10 @@ class Form1 {
   RunMembers members_;
   // OrCAD, User1, User2, User3: the presets of Option1 to Option4.
   std::array<Preset, 4> presets_;
+  // The settings file's DXF: line.
+  ReaderMode readerMode_ = ReaderMode::Auto;
+  // What the running conversion passed over, for its completion message.
+  PassedOver passedOver_;
 };
 
 }  // namespace plenvo

@@ -1,5 +1,7 @@
 #include "text/code_page.h"
 
+#include "text/utf8.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -14,7 +16,9 @@
 namespace plenvo {
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-}
+constexpr char32_t kDiameter = 0x2300;
+constexpr std::string_view kPhi = "\xCF\x86";  // U+03C6, what CP932 has for the diameter sign
+}  // namespace
 
 #ifdef _WIN32
 
@@ -239,6 +243,92 @@ std::u16string CodePage::ToUtf16(std::string_view bytes) const {
   return text;
 }
 
+struct CodePage::Encoder {
+  UINT codePage;
+};
+
+namespace {
+
+// Converts UTF-16 into the code page; false when a character is missing (or the call fails).
+// Code pages that cannot report a missing character (UTF-7, the ISO-2022 family) convert
+// without the report.
+bool WideToCodePage(UINT codePage, std::wstring_view wide, std::string& out) {
+  const int length = static_cast<int>(wide.size());
+  if (length == 0) return true;
+  BOOL usedDefault = FALSE;
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = "?";
+  BOOL* usedDefaultPtr = &usedDefault;
+  int size = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, defaultChar,
+                                 usedDefaultPtr);
+  if (size <= 0) {
+    flags = 0;
+    defaultChar = nullptr;
+    usedDefaultPtr = nullptr;
+    size = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return false;
+  }
+  if (usedDefault) return false;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(size));
+  WideCharToMultiByte(codePage, flags, wide.data(), length, out.data() + at, size, defaultChar,
+                      usedDefaultPtr);
+  return true;
+}
+
+void AppendUtf16(std::wstring& wide, char32_t character) {
+  if (character < 0x10000) {
+    wide.push_back(static_cast<wchar_t>(character));
+  } else {
+    character -= 0x10000;
+    wide.push_back(static_cast<wchar_t>(0xD800 + (character >> 10)));
+    wide.push_back(static_cast<wchar_t>(0xDC00 + (character & 0x3FF)));
+  }
+}
+
+}  // namespace
+
+std::string CodePage::FromUtf8(std::string_view utf8, std::int64_t& replaced) const {
+  const UINT codePage = encoder_->codePage;
+  // Well-formed characters as UTF-16, each ill-formed byte as '?' (counted here).
+  std::wstring wide;
+  wide.reserve(utf8.size());
+  std::string sanitized;  // only for a UTF-8 code page
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = Utf8SequenceLength(utf8, i);
+    if (length == 0) {
+      wide.push_back(L'?');
+      if (codePage == CP_UTF8) sanitized.push_back('?');
+      ++replaced;
+      ++i;
+      continue;
+    }
+    AppendUtf16(wide, DecodeUtf8(utf8, i, length));
+    if (codePage == CP_UTF8) sanitized.append(utf8.substr(i, length));
+    i += length;
+  }
+  if (codePage == CP_UTF8) return sanitized;
+  std::string out;
+  if (WideToCodePage(codePage, wide, out)) return out;
+  // Some character is missing: one character at a time.
+  out.clear();
+  std::wstring one;
+  for (std::size_t i = 0; i < wide.size();) {
+    const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
+                      wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
+    const std::wstring_view character(wide.data() + i, pair ? 2 : 1);
+    i += character.size();
+    if (WideToCodePage(codePage, character, out)) continue;
+    if (character.size() == 1 && static_cast<char32_t>(character[0]) == kDiameter &&
+        WideToCodePage(codePage, L"\x03C6", out)) {
+      continue;
+    }
+    out.push_back('?');
+    ++replaced;
+  }
+  return out;
+}
+
 #else
 
 struct CodePage::Converter {
@@ -318,9 +408,100 @@ std::u16string CodePage::ToUtf16(std::string_view bytes) const {
   return text;
 }
 
+struct CodePage::Encoder {
+  explicit Encoder(iconv_t handle) : cd(handle) {}
+  ~Encoder() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+  iconv_t cd;  // (iconv_t)-1 when the system cannot encode into the code page
+};
+
+namespace {
+
+// Converts the whole text; false when some of it does not convert (nothing is appended then).
+bool Iconv(iconv_t cd, std::string_view text, std::string& out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const std::size_t at = out.size();
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char chunk[256];
+  for (;;) {
+    char* outPtr = chunk;
+    std::size_t outLeft = sizeof chunk;
+    const std::size_t result = inLeft > 0 ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
+                                          : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+    if (result != static_cast<std::size_t>(-1) && inLeft == 0 && outPtr == chunk) return true;
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out.resize(at);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+std::string CodePage::FromUtf8(std::string_view utf8, std::int64_t& replaced) const {
+  iconv_t cd = encoder_->cd;
+  std::string out;
+  out.reserve(utf8.size() + 8);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // Nothing but ASCII can be written.
+    for (std::size_t i = 0; i < utf8.size();) {
+      const std::size_t length = Utf8SequenceLength(utf8, i);
+      if (length == 1) {
+        out.push_back(utf8[i]);
+      } else {
+        out.push_back('?');
+        ++replaced;
+      }
+      i += length == 0 ? 1 : length;
+    }
+    return out;
+  }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char chunk[1024];
+  for (;;) {
+    char* outPtr = chunk;
+    std::size_t outLeft = sizeof chunk;
+    // With the input done, one more call writes a stateful code page's closing shift sequence.
+    const std::size_t result = inLeft > 0 ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
+                                          : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+    if (result != static_cast<std::size_t>(-1)) {
+      if (inLeft == 0 && outPtr == chunk) break;
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: a character the code page lacks, or ill-formed or cut-off UTF-8.
+    const std::size_t offset = utf8.size() - inLeft;
+    const std::size_t length = Utf8SequenceLength(utf8, offset);
+    const bool diameter = length == 3 && DecodeUtf8(utf8, offset, length) == kDiameter;
+    if (!diameter || !Iconv(cd, kPhi, out)) {
+      out.push_back('?');
+      ++replaced;
+    }
+    const std::size_t skip = length == 0 ? 1 : length;
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
 #endif
 
 CodePage::CodePage(std::string name, std::shared_ptr<Converter> converter)
-    : name_(std::move(name)), converter_(std::move(converter)) {}
+    : name_(std::move(name)), converter_(std::move(converter)) {
+#ifdef _WIN32
+  encoder_ = std::make_shared<Encoder>(Encoder{converter_->codePage});
+#else
+  encoder_ = std::make_shared<Encoder>(iconv_open(name_.c_str(), "UTF-8"));
+#endif
+}
 
 }  // namespace plenvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,12 +34,21 @@ class CodePage {
   // other control character are kept. Decodes as ToUtf8 does; never fails.
   std::u16string ToUtf16(std::string_view bytes) const;
 
+  // UTF-8 as this code page's bytes. A character the code page lacks is written '?' and counted
+  // in `replaced`, except that U+2300 (diameter sign) is written as U+03C6 (phi) where the code
+  // page has phi but not the diameter sign (CP932). Each byte of ill-formed UTF-8 counts as one
+  // character the code page lacks. Never fails; one call to the system per text in the common
+  // case, per character only in a text that holds a character the code page lacks.
+  std::string FromUtf8(std::string_view utf8, std::int64_t& replaced) const;
+
  private:
   struct Converter;
+  struct Encoder;
   CodePage(std::string name, std::shared_ptr<Converter> converter);
 
   std::string name_;
   std::shared_ptr<Converter> converter_;
+  std::shared_ptr<Encoder> encoder_;
 };
 
 }  // namespace plenvo

@@ -89,6 +89,8 @@ TEST_F(CommandLine, UsageErrorsExitTwoWithUsage) {
       {"--encoding", "NO-SUCH-ENCODING", dxf},
       {"--output", dxf, dxf},
       {"--settings", settings_, "--output", settings_, dxf},
+      {"--reader", "modernist", dxf},
+      {"--reader"},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -112,6 +114,11 @@ TEST_F(CommandLine, HelpAndVersion) {
   const auto help = Convert({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_NE(help.out.find("usage: plenvo-convert"), std::string::npos);
+  for (const char* named :
+       {"--reader", "--quiet",
+        "auto: modern for AC1012 (R13) and later drawings, classic for the rest\n"}) {
+    EXPECT_NE(help.out.find(named), std::string::npos) << named;
+  }
   const auto version = Convert({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.out, "plenvo-convert " PLENVO_VERSION_TEXT_FOR_TESTS "\n");
@@ -223,6 +230,73 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("R12"), std::string::npos);
+  EXPECT_NE(result.err.find("--reader modern reads them"), std::string::npos);
+
+  // Which it does; --quiet keeps the summary to itself.
+  const auto modern = Convert({"--settings", settings_, "--reader", "modern", dxf});
+  EXPECT_EQ(modern.exitStatus, 0);
+  EXPECT_EQ(modern.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_NE(modern.err.find("records: Line 1, Arc 1, Text 0; 0 characters written as ?"),
+            std::string::npos)
+      << modern.err;
+  const auto quiet = Convert({"--settings", settings_, "--reader", "modern", "--quiet", dxf});
+  EXPECT_EQ(quiet.out, modern.out);
+  EXPECT_EQ(quiet.err, "");
+}
+
+// A modern drawing (AC1015: handles and subclass markers before the layer) with a HATCH.
+const std::string kModernDrawing =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n5\n1A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n11\n3\n21\n4\n"
+    "0\nHATCH\n5\n1B\n8\n0\n0\nHATCH\n5\n1C\n8\n0\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+TEST_F(CommandLine, ReaderModesAndTheSettingsFilesDxfLine) {
+  const std::string dxf = Write("modern.dxf", kModernDrawing);
+  const std::string modernIni = Write("modern.ini", kOrcadLine + "\r\nDXF: modern\r\n");
+  const std::string classicIni = Write("classic.ini", kOrcadLine + "\r\nDXF:classic\r\n");
+  // No colour group: no pen-table lookup, and no layer table: no layer pen.
+  const std::string modernRecords = "Line 1000 2000 3000 4000\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string records;
+  };
+  const std::vector<Case> cases = {
+      {"auto by default: AC1015 is modern", {"--settings", settings_, dxf}, modernRecords},
+      {"--reader auto", {"--settings", settings_, "--reader=auto", dxf}, modernRecords},
+      {"--reader classic", {"--settings", settings_, "--reader", "classic", dxf}, ""},
+      {"the settings' DXF: line", {"--settings", classicIni, dxf}, ""},
+      {"--reader over the DXF: line",
+       {"--settings", classicIni, "--reader", "MODERN", dxf},
+       modernRecords},
+      {"DXF: modern", {"--settings", modernIni, dxf}, modernRecords},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = Convert(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, c.records);
+    if (c.records.empty()) {
+      EXPECT_NE(result.err.find("note: no records were written"), std::string::npos) << result.err;
+    } else {
+      EXPECT_NE(result.err.find("passed over: HATCH 2 (no record form)"), std::string::npos)
+          << result.err;
+    }
+  }
+}
+
+TEST_F(CommandLine, ModernFailuresNameTheLineOfTheValue) {
+  std::string drawing = kModernDrawing;
+  drawing.replace(drawing.find("11\n3\n"), 6, "11\nx3\n");
+  const auto result = Convert({"--settings", settings_, Write("bad.dxf", drawing)});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(FirstLine(result.err), "ConvertErr");
+  // Line 30 holds "x3", the value of group 11.
+  EXPECT_NE(result.err.find("bad.dxf:30: value \"x3\" of group 11 is not a number"),
+            std::string::npos)
+      << result.err;
 }
 
 TEST_F(CommandLine, UnwritableOutputFailsWithTheReason) {

@@ -60,6 +60,20 @@ TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
   }
 }
 
+// The goldens are R12 drawings: auto (above) reads them with the classic rules, and so does
+// --reader classic, to the byte.
+TEST_P(GoldenConversion, ClassicReaderGivesTheSameBytes) {
+  const GoldenCase& c = GetParam();
+  const std::string settings =
+      c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
+  const auto result =
+      RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset, "--reader",
+                                      "classic", (kGoldens / (c.name + ".dxf")).string()});
+  const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
+  EXPECT_EQ(result.out, expected) << FirstDifference(result.out, expected);
+  EXPECT_EQ(result.exitStatus, c.converts ? 0 : 1) << result.err;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& param) {
   return testing::GoldenTestName(param.param);
 }

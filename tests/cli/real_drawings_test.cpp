@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "cli/run_process.h"
+#include "support/temp_directory.h"
 
 namespace plenvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRealDrawings = fs::path(PLENVO_SOURCE_DIR) / ".." / "shared" / "realdxf";
+const fs::path kShared = fs::path(PLENVO_SOURCE_DIR) / ".." / "shared";
+const fs::path kRealDrawings = kShared / "realdxf";
+const fs::path kModernDrawings = kShared / "realdxf-modern";
 
 TEST(RealDrawings, EachConvertsOrSaysWhyNothingCameOut) {
   if (!fs::is_directory(kRealDrawings)) GTEST_SKIP() << "no " << kRealDrawings << " here";
@@ -34,6 +38,43 @@ TEST(RealDrawings, EachConvertsOrSaysWhyNothingCameOut) {
     }
   }
   EXPECT_GT(drawings, 0);
+}
+
+// The number of the drawing's $ACADVER (1015 for AC1015), 0 without one.
+int AcadVersion(const fs::path& path) {
+  const std::string bytes = testing::ReadFileBytes(path);
+  const auto variable = bytes.find("$ACADVER");
+  if (variable == std::string::npos) return 0;
+  const auto value = bytes.find("AC", variable + 8);
+  if (value == std::string::npos || value > variable + 40) return 0;
+  return std::atoi(bytes.substr(value + 2, 4).c_str());
+}
+
+// The default reader (auto) on every drawing of both folders: no failure, and a summary. The
+// modern reader gives AC1012 and later drawings records for what model space shows.
+TEST(RealDrawings, EachConvertsUnderAutoWithItsSummary) {
+  if (!fs::is_directory(kModernDrawings)) GTEST_SKIP() << "no " << kModernDrawings << " here";
+  int drawings = 0;
+  for (const fs::path& folder : {kRealDrawings, kModernDrawings}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() != ".dxf") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      ++drawings;
+      const auto result = testing::RunProcess(
+          PLENVO_CONVERT_EXE, {"--settings", "/nonexistent/plenvo.ini", entry.path().string()});
+      EXPECT_EQ(result.exitStatus, 0) << result.err;
+      EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
+      const bool modern = result.err.find("plenvo-convert: records: ") != std::string::npos;
+      EXPECT_EQ(modern, AcadVersion(entry.path()) >= 1012) << result.err;
+      if (modern) {
+        EXPECT_FALSE(result.out.empty()) << "a modern drawing with nothing in model space";
+      } else {
+        EXPECT_TRUE(!result.out.empty() || result.err.find("note: no records") != std::string::npos)
+            << result.err;
+      }
+    }
+  }
+  EXPECT_GT(drawings, 30);
 }
 
 }  // namespace

@@ -172,6 +172,37 @@ TEST(PresetsTest, EveryLineBreakEndsALine) {
   EXPECT_EQ(load.preset(PresetKey::User3), (Preset{"User3", "d"}));
 }
 
+TEST(PresetsTest, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<ReaderMode> mode;
+  };
+  const Case cases[] = {
+      {"no such line", "OrCAD::::::::::1000\r\n", std::nullopt},
+      {"modern", "OrCAD::::::::::1000\r\nDXF: modern\r\n", ReaderMode::Modern},
+      {"classic, before the presets", "DXF:classic\r\nOrCAD::::::::::1000\r\n",
+       ReaderMode::Classic},
+      {"any case, blanks around", "  DXF:\tAUTO  \r\n", ReaderMode::Auto},
+      {"the last line wins", "DXF: modern\r\nDXF: classic\r\n", ReaderMode::Classic},
+      {"an unknown word", "DXF: newest\r\n", std::nullopt},
+      {"not at the start", "note DXF: modern\r\n", std::nullopt},
+      {"the prefix in lower case", "dxf: modern\r\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PresetsLoad load = ReadBytes(c.text);
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.readerMode, c.mode);
+    // Older copies of the program pass the line over: it names no preset key.
+    for (const auto& tooltip : load.tooltips) {
+      if (tooltip) {
+        EXPECT_EQ(tooltip->find("DXF"), std::string::npos);
+      }
+    }
+  }
+}
+
 TEST(PresetsTest, EmptyFileLoadsWithoutFieldsOrTooltips) {
   for (const std::string bytes : {"", "\r\n\r\n", "notes only\r\n"}) {
     SCOPED_TRACE(bytes);

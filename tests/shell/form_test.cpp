@@ -207,6 +207,39 @@ TEST_F(FormConversion, DoubleClickConvertsAndHandsOffInOrder) {
   EXPECT_EQ(form_.pens().scaleX, 1000.0f);
 }
 
+// An AC1015 drawing: its LINE has a handle first, and seven kinds of entity have no record.
+const std::string kModernDrawing =
+    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"
+    "0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nSOLID\n8\n0\n0\nPOINT\n8\n0\n0\nIMAGE\n8\n0\n"
+    "0\nRAY\n8\n0\n0\nXLINE\n8\n0\n0\nLINE\n8\n0\n67\n1\n0\nENDSEC\n0\nEOF\n";
+
+TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
+  WriteFileBytes("DRAWINGS/MODERN.DXF", kModernDrawing);
+  DoubleClick("modern.dxf");
+  EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000\r\n");
+  const std::string message =
+      kCompletion +
+      "\r\n\r\n変換しなかった図形：HATCH 2、SOLID 1、POINT 1、IMAGE 1、RAY 1、"
+      "ほか2種類";
+  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), message),
+            services_.calls.end());
+
+  // The same drawing read with the classic rules, as the settings' DXF: line says: nothing is
+  // passed over by kind, and the message is the one it always was.
+  WriteFileBytes("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nDXF: classic\r\n");
+  Form1 classic{services_, Cp932()};
+  ASSERT_TRUE(classic.Load());
+  EXPECT_EQ(classic.readerMode(), ReaderMode::Classic);
+  services_.calls.clear();
+  services_.selection = P("modern.dxf");
+  classic.OnFile1DblClick();
+  // Only the paper-space LINE has its layer right after its name: the odd stray record.
+  EXPECT_EQ(services_.clipboard, "Line 0 0 0 0\r\n");
+  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), kCompletion),
+            services_.calls.end());
+}
+
 TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen) {
   WriteFileBytes("DRAWINGS/OTHER.DXF", "0\nEOF\n");
   services_.selection = P("a.dxf");

@@ -44,11 +44,12 @@ class MemoryEnvironment final : public WindowlessEnvironment {
 
 MemoryConversion ConvertFromMemory(std::string_view drawing,
                                    const std::optional<SelectedPreset>& preset,
-                                   std::size_t chunkSize) {
+                                   std::size_t chunkSize, ReaderMode reader) {
   MemoryEnvironment environment(drawing, chunkSize);
   ConvertRequest request;
   request.drawing = DrawingLocation{PathString(1, '.'), PathString(1, 'm')};
   request.preset = preset;
+  request.reader = reader;
   RunMembers members;
   MemoryConversion result;
   result.outcome = ConvertFile(request, members, environment);

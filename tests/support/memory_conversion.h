@@ -18,6 +18,7 @@ struct MemoryConversion {
 // tests (which read it in small chunks to cross every buffer boundary).
 MemoryConversion ConvertFromMemory(std::string_view drawing,
                                    const std::optional<SelectedPreset>& preset,
-                                   std::size_t chunkSize = LineReader::kDefaultChunkSize);
+                                   std::size_t chunkSize = LineReader::kDefaultChunkSize,
+                                   ReaderMode reader = ReaderMode::Auto);
 
 }  // namespace plenvo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -117,6 +119,85 @@ TEST(CodePageTest, Utf16KeepsLineBreaksAndReplacesWhatDoesNotDecode) {
 #endif
   ASSERT_TRUE(utf8.has_value());
   EXPECT_EQ(utf8->ToUtf16("\xF0\x9F\x98\x80 \xE3\x81\x82"), u"\U0001F600 あ");  // a surrogate pair
+}
+
+struct EncodeCase {
+  std::string utf8;
+  std::string bytes;
+  std::int64_t replaced;
+};
+
+std::int64_t EncodeRows(const CodePage& page, const EncodeCase* begin, const EncodeCase* end) {
+  std::int64_t total = 0;
+  for (const EncodeCase* row = begin; row != end; ++row) {
+    SCOPED_TRACE(page.name() + ": " + row->utf8);
+    std::int64_t replaced = 0;
+    EXPECT_EQ(page.FromUtf8(row->utf8, replaced), row->bytes);
+    EXPECT_EQ(replaced, row->replaced);
+    total += replaced;
+  }
+  return total;
+}
+
+TEST(CodePageTest, EncodesUtf8WritingMissingCharactersAsQuestionMarks) {
+  const EncodeCase cp932Cases[] = {
+      {"", "", 0},
+      {"OrCAD:1000", "OrCAD:1000", 0},
+      {"実線", "\x8E\xC0\x90\xFC", 0},
+      {"ソ表", "\x83\x5C\x95\x5C", 0},  // trail bytes 0x5C
+      {"ﾜ", "\xDC", 0},
+      {"°±", "\x81\x8B\x81\x7D", 0},
+      {"\xE2\x8C\x80"
+       "50",
+       "\x83\xD3"
+       "50",
+       0},                         // U+2300 diameter sign: phi
+      {"caf\xC3\xA9", "caf?", 1},  // e acute: CP932 lacks it
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "a?b", 1},  // an emoji
+      {"a\xFF"
+       "b",
+       "a?b", 1},                  // ill-formed: one byte
+      {"a\xE5\xAE", "a??", 2},     // cut off at the end
+      {"\xED\xA0\x80", "???", 3},  // an encoded surrogate is ill-formed
+      {"\xC3\xA9\xE2\x8C\x80\xC3\xA9", "?\x83\xD3?", 2},
+  };
+  const EncodeCase cp1252Cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", 0},  // e acute, euro sign
+      {"\xE2\x8C\x80"
+       "5",
+       "?5", 1},  // no diameter sign, no phi
+      {"実", "?", 1},
+  };
+  const EncodeCase utf8Cases[] = {
+      {"\xE2\x8C\x80 実", "\xE2\x8C\x80 実", 0},  // the diameter sign is kept where it exists
+      {"a\xFF", "a?", 1},
+  };
+  const std::optional<CodePage> cp1252 = CodePage::Named("CP1252");
+  ASSERT_TRUE(cp1252.has_value());
+#ifdef _WIN32
+  const std::optional<CodePage> utf8 = CodePage::Named("CP65001");
+#else
+  const std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
+#endif
+  ASSERT_TRUE(utf8.has_value());
+  EXPECT_EQ(EncodeRows(Cp932(), std::begin(cp932Cases), std::end(cp932Cases)), 10);
+  EXPECT_EQ(EncodeRows(*cp1252, std::begin(cp1252Cases), std::end(cp1252Cases)), 2);
+  EXPECT_EQ(EncodeRows(*utf8, std::begin(utf8Cases), std::end(utf8Cases)), 1);
+}
+
+TEST(CodePageTest, LongTextEncodesWholeAndRoundTrips) {
+  // Larger than the working buffers, with missing characters far inside and at the very end.
+  const CodePage page = Cp932();
+  const std::string text =
+      Repeat("実線ソ", 3000) + "\xC3\xA9" + Repeat("１", 3000) + "\xE2\x8C\x80";
+  std::int64_t replaced = 0;
+  const std::string bytes = page.FromUtf8(text, replaced);
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(bytes,
+            Repeat("\x8E\xC0\x90\xFC\x83\x5C", 3000) + "?" + Repeat("\x82\x50", 3000) + "\x83\xD3");
+  EXPECT_EQ(page.ToUtf8(bytes), Repeat("実線ソ", 3000) + "?" + Repeat("１", 3000) + "φ");
 }
 
 TEST(CodePageTest, BadBytesAtRunBoundariesAndAmongLongText) {

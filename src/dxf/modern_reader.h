@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dxf/passed_over.h"
+#include "dxf/primitive.h"
+
+namespace plenvo {
+
+class CodePage;
+class LineReader;
+struct PenSetup;
+
+// What the start of a drawing says about it, read before a reader is chosen.
+struct DrawingSignature {
+  bool binary = false;      // an "AutoCAD Binary DXF" file
+  std::string acadVersion;  // the HEADER's $ACADVER ("AC1015"), empty when absent
+  std::int64_t lines = 0;   // lines read to find them
+};
+
+// Reads the HEADER up to $ACADVER (or the first line only, for a binary file). Never fails.
+DrawingSignature ReadDrawingSignature(LineReader& input);
+
+// True for AC1012 and later: the versions whose entities put handles and subclass markers
+// before their layer.
+bool IsModernVersion(const std::string& acadVersion);
+
+inline constexpr const char* kBinaryDxfMessage =
+    "binary DXF is not supported: save the drawing as ASCII DXF";
+
+// Nested inserts deeper than this are passed over.
+inline constexpr int kMostInsertDepth = 16;
+// An INSERT that would draw more primitives than this is passed over before any is drawn.
+inline constexpr std::int64_t kMostInsertPrimitives = 10'000'000;
+
+// The structure-aware reader: HEADER, TABLES (LAYER), BLOCKS and ENTITIES, each entity's
+// groups in any order, drawn into primitives in model space. Holds the layer table and the
+// block definitions; streams the ENTITIES section.
+class ModernReader {
+ public:
+  using ProgressHook = std::function<void(std::int64_t line)>;
+
+  // records: the code page the records' texts are written in.
+  ModernReader(const PenSetup& pens, const CodePage& records, PrimitiveSink& sink,
+               ProgressHook progress = {});
+  ~ModernReader();
+  ModernReader(const ModernReader&) = delete;
+  ModernReader& operator=(const ModernReader&) = delete;
+
+  // Reads the whole drawing. Throws DrawingFailure (a value that must be a number is not, a
+  // number does not fit, a binary file) and whatever the sink throws.
+  void Read(LineReader& input);
+
+  // Entities not drawn, by reason and kind.
+  const PassedOver& passedOver() const;
+  // Lines read so far (the last line read when Read failed).
+  std::int64_t lines() const;
+  // Characters of texts and layer names the records' code page lacks, written as '?'.
+  std::int64_t replacedCharacters() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plenvo
