@@ -21,6 +21,9 @@ constexpr std::string_view kTargetTitle = "Qv CAD ";
 constexpr std::string_view kCompletionMessage =
     "\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
 
+constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
+constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
+
 // Names at most this many kinds of what was passed over, with their counts.
 constexpr std::size_t kMostKindsShown = 5;
 
@@ -47,9 +50,6 @@ std::string PassedOverParagraph(const PassedOver& passedOver) {
   }
   return text;
 }
-
-constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
-constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
 
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
 

@@ -29,8 +29,6 @@ constexpr UINT kJapaneseCodePage = 932;
 // cut smaller, so a bad byte costs a few calls on this much text, not one call per character.
 constexpr std::size_t kRunBytes = 64 * 1024;
 
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at);
-
 // How one code page splits bytes into characters, so that a run is never cut inside one.
 struct ByteClasses {
   explicit ByteClasses(UINT codePage) : utf8(codePage == CP_UTF8) {
@@ -110,35 +108,6 @@ void DecodeWithReplacement(UINT codePage, const ByteClasses& classes, std::strin
     text.push_back(u'\xFFFD');
     ++position;  // only the first byte is bad: a trail byte may start the next character
   }
-}
-
-// Whether bytes[at..] starts with a well-formed UTF-8 sequence; its length, else 0.
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(at + k) < 0x80 || byte(at + k) > 0xBF) return 0;
-  }
-  return length;
 }
 
 enum class LineKind { Ascii, Utf8, Other };
