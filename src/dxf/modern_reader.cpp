@@ -939,6 +939,26 @@ void ModernReader::Impl::DrawArcPrimitive(double cx, double cy, double r, double
   Emit(arc, entity.kind);
 }
 
+namespace {
+
+// A text's point, height and direction (cosine, sine of its rotation) through a transform.
+// Mirrored text is written unmirrored: it reads along the side its up direction keeps.
+void TransformText(const Affine& transform, double cosine, double sine, Primitive& text) {
+  transform.Apply(text.x1, text.y1);
+  double upX = -sine, upY = cosine;
+  transform.ApplyVector(upX, upY);
+  text.height *= std::hypot(upX, upY);
+  if (transform.Determinant() > 0) {
+    double dirX = cosine, dirY = sine;
+    transform.ApplyVector(dirX, dirY);
+    text.rotation = DirectionDegrees(dirX, dirY);
+  } else {
+    text.rotation = DirectionDegrees(upY, -upX);
+  }
+}
+
+}  // namespace
+
 void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std::string_view layer,
                                   bool isAttrib) {
   bool mirror = false;
@@ -963,20 +983,9 @@ void ModernReader::Impl::DrawText(const Entity& entity, const Frame& frame, std:
   text.lines[4] = exact ? entity.LineOf(40) : entity.line;
   text.computed = !exact;
   if (!exact) {
-    transform.Apply(text.x1, text.y1);
     double cosine = 1, sine = 0;
     CosSinDegrees(text.rotation, cosine, sine);
-    double upX = -sine, upY = cosine;
-    transform.ApplyVector(upX, upY);
-    text.height *= std::hypot(upX, upY);
-    if (transform.Determinant() > 0) {
-      double dirX = cosine, dirY = sine;
-      transform.ApplyVector(dirX, dirY);
-      text.rotation = DirectionDegrees(dirX, dirY);
-    } else {
-      // Mirrored text is written unmirrored: it reads along the side its up direction keeps.
-      text.rotation = DirectionDegrees(upY, -upX);
-    }
+    TransformText(transform, cosine, sine, text);
   }
   const StoredGroup* value = entity.Find(1);
   textBuffer_ = Text().TextValue(value ? std::string_view(value->value) : std::string_view());
@@ -1033,19 +1042,7 @@ void ModernReader::Impl::DrawMText(const Entity& entity, const Frame& frame,
     text.lines[1] = exact ? entity.LineOf(20) : entity.line;
     text.lines[4] = entity.LineOf(40);
     text.computed = !exact;
-    if (!transform.IsIdentity()) {
-      transform.Apply(text.x1, text.y1);
-      double upX = -sine, upY = cosine;
-      transform.ApplyVector(upX, upY);
-      text.height *= std::hypot(upX, upY);
-      if (transform.Determinant() > 0) {
-        double dirX = cosine, dirY = sine;
-        transform.ApplyVector(dirX, dirY);
-        text.rotation = DirectionDegrees(dirX, dirY);
-      } else {
-        text.rotation = DirectionDegrees(upY, -upX);
-      }
-    }
+    if (!transform.IsIdentity()) TransformText(transform, cosine, sine, text);
     textBuffer_ = lines[k];
     text.text = textBuffer_;
     Emit(text, entity.kind);
