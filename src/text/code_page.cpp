@@ -384,7 +384,8 @@ struct CodePage::Encoder {
   }
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
-  iconv_t cd;  // (iconv_t)-1 when the system cannot encode into the code page
+  iconv_t cd;       // (iconv_t)-1 when the system cannot encode into the code page
+  std::mutex busy;  // an iconv descriptor serves one conversion at a time
 };
 
 namespace {
@@ -430,6 +431,7 @@ std::string CodePage::FromUtf8(std::string_view utf8, std::int64_t& replaced) co
     }
     return out;
   }
+  const std::lock_guard<std::mutex> lock(encoder_->busy);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* in = const_cast<char*>(utf8.data());
   std::size_t inLeft = utf8.size();

@@ -269,8 +269,9 @@ TEST(CodePageTest, DefaultReadsCp932) {
 }
 #endif
 
-TEST(CodePageTest, CopiesDecodeOnSeveralThreadsAtOnce) {
-  // One converter behind every copy; parallel conversions of a batch share it.
+TEST(CodePageTest, CopiesDecodeAndEncodeOnSeveralThreadsAtOnce) {
+  // One converter behind every copy; parallel conversions of a batch share it, the modern
+  // reader encoding its texts while the records are decoded.
   const CodePage page = Cp932();
   const std::string bytes = Repeat("\x92\xEF\x8D\x52 R1 \x83\x5C", 50);
   const std::string utf8 = Repeat("抵抗 R1 ソ", 50);
@@ -278,7 +279,11 @@ TEST(CodePageTest, CopiesDecodeOnSeveralThreadsAtOnce) {
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < mismatches.size(); ++t) {
     threads.emplace_back([&, t, copy = page] {
-      for (int i = 0; i < 2000; ++i) mismatches[t] += copy.ToUtf8(bytes) == utf8 ? 0 : 1;
+      for (int i = 0; i < 2000; ++i) {
+        std::int64_t replaced = 0;
+        mismatches[t] += copy.ToUtf8(bytes) == utf8 ? 0 : 1;
+        mismatches[t] += copy.FromUtf8(utf8, replaced) == bytes && replaced == 0 ? 0 : 1;
+      }
     });
   }
   for (auto& thread : threads) thread.join();
