@@ -153,7 +153,11 @@ clip() { timeout 20 wine "$bin/clip_tool.exe" "$@" 2>>"$work/clip.log"; }
 # --- Wine prefix, without a display ----------------------------------------------------------
 
 log "creating the Wine prefix"
-timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see wineboot.log)"
+# The first boot of a new prefix now and then fails on a loaded machine (a helper program it
+# starts is not found yet); a second boot of the same prefix completes it.
+timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 ||
+  { timeout 60 wineserver -w; timeout 180 wineboot -i >>"$work/wineboot.log" 2>&1; } ||
+  fail "wineboot failed (see wineboot.log)"
 # Unmanaged windows: without a window manager, Wine itself decides which window is in front,
 # so the target's activation is observable.
 timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
