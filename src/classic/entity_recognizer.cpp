@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "records/pass_reasons.h"
 #include "rules/group_values.h"
 #include "rules/linetype_pens.h"
 #include "rules/pen_codes.h"
@@ -120,7 +121,12 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
     return;
   }
   if (LeadingNumber(window.Slot(2)) != startCode) {
-    if (LeadingNumber(window.Slot(0)) == 0) ++passedOverNames_;
+    if (LeadingNumber(window.Slot(0)) == 0) {
+      ++passedOverNames_;
+      std::string kind(name);
+      for (char& c : kind) c = UpperAscii(c);
+      passedOver_.Add(pass_reasons::kClassicLayout, kind);
+    }
     return;
   }
   state_ = next;

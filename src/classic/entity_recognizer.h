@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/passed_over.h"
 #include "records/record_writer.h"
 #include "rules/drawing_cursor.h"
 
@@ -39,6 +40,8 @@ class EntityRecognizer {
   // Entity names (and layer entries) passed over because another group stood between the
   // name and its first group 8 (or 2): newer DXF writers put handles there.
   std::int64_t passedOverNames() const { return passedOverNames_; }
+  // The same entities by kind, with the reason the summary and the window show.
+  const PassedOver& passedOver() const { return passedOver_; }
   RecognizerState state() const { return state_; }
 
  private:
@@ -88,6 +91,7 @@ class EntityRecognizer {
   std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>> firstLayerPosition_;
 
   std::int64_t passedOverNames_ = 0;
+  PassedOver passedOver_;
 };
 
 }  // namespace plenvo

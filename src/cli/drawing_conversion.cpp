@@ -107,7 +107,7 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
 
     result.converted = outcome.succeeded;
     result.records = outcome.records;
-    result.passedOver = outcome.passedOverNames + outcome.passedOver.total();
+    result.passedOver = outcome.passedOver.total();
     if (!outcome.succeeded) result.failure = FailureReport(outcome, job, settings);
     const PathString* named = job.nameInWarnings ? &job.drawing : nullptr;
     if (!settings.quiet) {

@@ -12,6 +12,7 @@
 #include "dxf/drawing_failure.h"
 #include "dxf/drawing_text.h"
 #include "dxf/group_reader.h"
+#include "records/pass_reasons.h"
 #include "rules/linetype_pens.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
@@ -35,27 +36,7 @@ constexpr std::size_t kMostHeldVertices = 65'536;
 // A curve's primitives, for the expansion bound, before it is flattened.
 constexpr std::int64_t kCurveCostEstimate = 64;
 
-// Passed-over reasons, as the summary shows them.
-constexpr std::string_view kNoRecordForm = "no record form";
-constexpr std::string_view kPaperSpace = "in paper space";
-constexpr std::string_view kInvisible = "invisible";
-constexpr std::string_view kLayerOff = "on a layer that is off";
-constexpr std::string_view kLayerFrozen = "on a layer that is frozen";
-constexpr std::string_view kTilted = "not in the drawing plane";
-constexpr std::string_view kMesh = "a mesh";
-constexpr std::string_view kNoSeqend = "without SEQEND";
-constexpr std::string_view kUnknownBlock = "the block does not exist";
-constexpr std::string_view kSelfInsert = "the block inserts itself";
-constexpr std::string_view kTooDeep = "nested more than 16 deep";
-constexpr std::string_view kTooMany = "would draw more than 10000000 primitives";
-constexpr std::string_view kTruncated = "the file ends inside it";
-constexpr std::string_view kTooLarge = "more than 200000 groups";
-constexpr std::string_view kEmptyArc = "start and end angle are equal";
-constexpr std::string_view kOrphan = "outside its POLYLINE or INSERT";
-constexpr std::string_view kUnequalScale = "squashed to a point";
-constexpr std::string_view kLateExtrusion = "extrusion after 65536 vertices (drawn unmirrored)";
-constexpr std::string_view kOutOfRange = "outside the records' range once computed";
-constexpr std::string_view kAttributeDefinition = "an attribute definition";
+using namespace pass_reasons;
 // The kind an LWPOLYLINE takes once it was drawn, or passed over, while it was read.
 constexpr const char* kHandledLwPolyline = "LWPOLYLINE (handled)";
 
@@ -1076,11 +1057,11 @@ void ModernReader::Impl::DrawCurve(const FlatCurve& curve, const Affine& transfo
                                    const Entity& entity, std::string_view layer,
                                    std::string_view pen) {
   if (curve.status == FlattenStatus::kInvalid) {
-    passedOver_.Add(std::string("not a curve: ") + curve.problem, entity.kind);
+    passedOver_.Add(std::string(kNotACurve) + curve.problem, entity.kind);
     return;
   }
   if (curve.status == FlattenStatus::kCapped) {
-    passedOver_.Add("drawn with 1000000 segments, coarser than a record unit", entity.kind);
+    passedOver_.Add(kCapped, entity.kind);
   }
   Primitive line;
   line.kind = PrimitiveKind::Line;

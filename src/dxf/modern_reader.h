@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "dxf/passed_over.h"
 #include "dxf/primitive.h"
+#include "records/passed_over.h"
 
 namespace plenvo {
 

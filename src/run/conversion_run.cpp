@@ -186,7 +186,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
-  if (modern_) environment_.NotePassedOver(modern_->passedOver());
+  environment_.NotePassedOver(modern_ ? modern_->passedOver() : recognizer_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
 
@@ -268,7 +268,10 @@ ConvertOutcome Run::Execute() {
     outcome.arcRecords = records_->arcs();
     outcome.textRecords = records_->texts();
   }
-  if (recognizer_) outcome.passedOverNames = recognizer_->passedOverNames();
+  if (recognizer_) {
+    outcome.passedOverNames = recognizer_->passedOverNames();
+    if (!modern_) outcome.passedOver = recognizer_->passedOver();
+  }
   if (modern_) {
     outcome.modern = true;
     outcome.passedOver = modern_->passedOver();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "dxf/passed_over.h"
+#include "records/passed_over.h"
 #include "run/window_feedback.h"
 #include "settings/pen_table.h"
 #include "settings/reader_mode.h"
@@ -38,8 +38,7 @@ class RunEnvironment {
   virtual PathString SpareRecordDirectory() { return {}; }
   // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
-  // What the modern reader passed over, told just before the hand-off (nothing for classic
-  // conversions), so the hand-off can say it.
+  // What the reader passed over, told just before the hand-off, so the hand-off can say it.
   virtual void NotePassedOver(const PassedOver&) {}
   // The finished, closed record file goes to its destination; empties currentPath.
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
@@ -91,7 +90,7 @@ struct ConvertOutcome {
   std::int64_t passedOverNames = 0;     // see EntityRecognizer::passedOverNames
   bool modern = false;                  // the modern reader converted the drawing
   std::int64_t replacedCharacters = 0;  // characters the records' code page lacks, written ?
-  PassedOver passedOver;                // what the modern reader did not draw
+  PassedOver passedOver;                // what the reader did not draw, whichever it was
 };
 
 // The record file's name in the program directory.

@@ -225,8 +225,8 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), message),
             services_.calls.end());
 
-  // The same drawing read with the classic rules, as the settings' DXF: line says: nothing is
-  // passed over by kind, and the message is the one it always was.
+  // The same drawing read with the classic rules, as the settings' DXF: line says: the LINE
+  // with a handle before its layer is passed over, and the message says so too.
   WriteFileBytes("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\nDXF: classic\r\n");
   Form1 classic{services_, Cp932()};
   ASSERT_TRUE(classic.Load());
@@ -236,7 +236,8 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   classic.OnFile1DblClick();
   // Only the paper-space LINE has its layer right after its name: the odd stray record.
   EXPECT_EQ(services_.clipboard, "Line 0 0 0 0\r\n");
-  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), kCompletion),
+  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(),
+                      kCompletion + "\r\n\r\n変換しなかった図形：LINE 1"),
             services_.calls.end());
 }
 

@@ -1,4 +1,4 @@
-#include "dxf/passed_over.h"
+#include "records/passed_over.h"
 
 namespace plenvo {
 

@@ -7,7 +7,7 @@
 
 namespace plenvo {
 
-// Entities the modern reader did not draw, counted by reason and kind in the order first met.
+// Entities a reader did not draw, counted by reason and kind in the order first met.
 class PassedOver {
  public:
   struct Count {
