@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "records/pass_reasons.h"
+#include "records/text_flags.h"
 #include "rules/group_values.h"
 #include "rules/linetype_pens.h"
 #include "rules/pen_codes.h"
@@ -36,28 +37,10 @@ int CodeOf(std::string_view text) {
 
 std::int16_t Mod16(std::int32_t n) { return static_cast<std::int16_t>(n % 16); }
 
-std::int16_t RotationBits(std::int32_t degrees) {
-  int quadrant = (degrees % 360) / 90;  // truncating: -1 to -89 stay in quadrant 0
-  if (quadrant < 0) quadrant += 4;
-  switch (quadrant) {
-    case 1: return 256;
-    case 2: return 512;
-    case 3: return 768;
-    default: return 0;
-  }
-}
-
-// Alignment groups compare as text: "1.0" is not "1".
-std::int16_t HorizontalBits(std::string_view value) {
-  if (value == "1") return 6;
-  if (value == "2") return 2;
-  return 0;
-}
-
-std::int16_t VerticalBits(std::string_view value) {
-  if (value == "0") return 24;
-  if (value == "3") return 0;
-  return 8;
+// Alignment groups compare as text: "1.0" is not "1" and takes the default.
+int AlignmentCode(std::string_view value) {
+  if (value.size() == 1 && value[0] >= '0' && value[0] <= '3') return value[0] - '0';
+  return -1;
 }
 
 }  // namespace
@@ -225,10 +208,10 @@ void EntityRecognizer::StepText(DrawingCursor& cursor, int code) {
       textHead_.append(value);
       textHead_.push_back('"');
       break;
-    case 50: rotationBits_ = RotationBits(Rounded(cursor)); break;
+    case 50: rotationBits_ = QuarterTurnBits(Rounded(cursor)); break;
     case 71: alignPointFlag_ = true; break;
-    case 72: horizontalBits_ = HorizontalBits(value); break;
-    case 73: verticalBits_ = VerticalBits(value); break;
+    case 72: horizontalBits_ = HorizontalBits(HorizontalOfGroup72(AlignmentCode(value))); break;
+    case 73: verticalBits_ = VerticalBits(VerticalOfGroup73(AlignmentCode(value))); break;
     case 0:
       state_ = RecognizerState::Idle;
       alignPointFlag_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dxf/drawing_failure.h"
+#include "records/text_flags.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "rules/value_rules.h"
@@ -11,29 +12,6 @@ namespace plenvo {
 namespace {
 
 constexpr const char* kTooLarge = "does not fit in 32 bits after scaling";
-
-std::int16_t RotationBits(std::int32_t degrees) {
-  int quadrant = (degrees % 360) / 90;  // truncating, as the classic rule does
-  if (quadrant < 0) quadrant += 4;
-  switch (quadrant) {
-    case 1: return 256;
-    case 2: return 512;
-    case 3: return 768;
-    default: return 0;
-  }
-}
-
-std::int16_t HorizontalBits(int horizontal) {
-  if (horizontal == 1) return 6;
-  if (horizontal == 2) return 2;
-  return 0;
-}
-
-std::int16_t VerticalBits(int vertical) {
-  if (vertical == 0) return 24;
-  if (vertical == 3) return 0;
-  return 8;
-}
 
 double Product(double x, float scale) {
   const double product = x * static_cast<double>(scale);
@@ -99,8 +77,9 @@ void RecordPrimitiveSink::Draw(const Primitive& p) {
       const std::int32_t height = Scaled(
           p, 4, p.height, [this](double v) { return ScaledFloorOf(v, pens_.scaleText); }, "height");
       const auto flags =
-          static_cast<std::int16_t>(RotationBits(Degrees(p, p.rotation)) |
-                                    HorizontalBits(p.horizontal) | VerticalBits(p.vertical));
+          static_cast<std::int16_t>(QuarterTurnBits(Degrees(p, p.rotation)) |
+                                    HorizontalBits(HorizontalOfGroup72(p.horizontal)) |
+                                    VerticalBits(VerticalOfGroup73(p.vertical)));
       head_.assign("Text \"");
       head_.append(p.text);
       head_.push_back('"');

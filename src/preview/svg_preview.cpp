@@ -8,8 +8,8 @@
 #include <numbers>
 #include <variant>
 
-#include "preview/record_shapes.h"
 #include "preview/xml_text.h"
+#include "records/record_reader.h"
 #include "text/failure.h"
 
 namespace plenvo {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <variant>
 
+#include "records/text_flags.h"
+
 namespace plenvo {
 
 // The pen a Line or Arc record ends with, read from its tail; None when a Line record has no
@@ -39,15 +41,5 @@ using RecordShape = std::variant<LineShape, ArcShape, TextShape>;
 // none when the line is not a Line, Arc or Text record of that form. The TextShape's text
 // points into the line.
 std::optional<RecordShape> ReadRecordShape(std::string_view line);
-
-// Rotation and alignment of a Text record's flags word.
-enum class TextHorizontal { Left, Center, Right };
-enum class TextVertical { Top, Middle, Bottom, Baseline };
-struct TextPlacement {
-  int rotationDegrees = 0;  // 0, 90, 180 or 270, counter-clockwise
-  TextHorizontal horizontal = TextHorizontal::Left;
-  TextVertical vertical = TextVertical::Bottom;
-};
-TextPlacement ReadTextFlags(int flags);
 
 }  // namespace plenvo

@@ -1,4 +1,4 @@
-#include "preview/record_shapes.h"
+#include "records/record_reader.h"
 
 #include <array>
 #include <charconv>
@@ -136,26 +136,6 @@ std::optional<RecordShape> ReadRecordShape(std::string_view line) {
   if (line.starts_with("Arc ")) return ReadArc(line);
   if (line.starts_with("Text \"")) return ReadText(line);
   return std::nullopt;
-}
-
-TextPlacement ReadTextFlags(int flags) {
-  const auto bits = static_cast<unsigned>(flags);
-  TextPlacement placement;
-  placement.rotationDegrees = static_cast<int>((bits >> 8) & 3u) * 90;
-  // Horizontal: 0 left, 2 right, 6 centre (4 alone is taken as centre too).
-  switch (bits & 6u) {
-    case 0: placement.horizontal = TextHorizontal::Left; break;
-    case 2: placement.horizontal = TextHorizontal::Right; break;
-    default: placement.horizontal = TextHorizontal::Center; break;
-  }
-  // Vertical: 0 top, 8 bottom, 24 baseline (16 alone is taken as the middle).
-  switch (bits & 24u) {
-    case 0: placement.vertical = TextVertical::Top; break;
-    case 8: placement.vertical = TextVertical::Bottom; break;
-    case 16: placement.vertical = TextVertical::Middle; break;
-    default: placement.vertical = TextVertical::Baseline; break;
-  }
-  return placement;
 }
 
 }  // namespace plenvo

@@ -1,4 +1,4 @@
-#include "preview/record_shapes.h"
+#include "records/record_reader.h"
 
 #include <gtest/gtest.h>
 
