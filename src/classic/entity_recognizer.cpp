@@ -83,10 +83,25 @@ void EntityRecognizer::RecognizeStep(DrawingCursor& cursor) {
   }
 }
 
+void EntityRecognizer::NoteWatchedKind(const GroupPairWindow& window, std::string_view name) {
+  if (wouldLose_ || name.size() < 5 || name.size() > 11) return;
+  for (const auto& kind : watched_) {
+    if (kind.size() == name.size() && EqualsUpperCased(name, kind) &&
+        LeadingNumber(window.Slot(0)) == 0) {
+      wouldLose_ = true;
+      lostKind_ = kind;
+      return;
+    }
+  }
+}
+
 void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
   const GroupPairWindow& window = cursor.window();
   const std::string_view name = window.Slot(1);
-  if (name.size() < 3 || name.size() > 6) return;  // shorter or longer than every word
+  if (name.size() < 3 || name.size() > 6) {  // shorter or longer than every word
+    if (!watched_.empty()) NoteWatchedKind(window, name);
+    return;
+  }
   RecognizerState next;
   double startCode = 8;
   if (EqualsUpperCased(name, "LAYER")) {
@@ -101,6 +116,7 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
   } else if (EqualsUpperCased(name, "CIRCLE")) {
     next = RecognizerState::CircleEntity;
   } else {
+    if (!watched_.empty()) NoteWatchedKind(window, name);
     return;
   }
   if (LeadingNumber(window.Slot(2)) != startCode) {
@@ -109,6 +125,8 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
       std::string kind(name);
       for (char& c : kind) c = UpperAscii(c);
       passedOver_.Add(pass_reasons::kClassicLayout, kind);
+      if (!wouldLose_) lostKind_ = kind;
+      wouldLose_ = true;
     }
     return;
   }

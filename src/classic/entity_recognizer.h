@@ -44,8 +44,17 @@ class EntityRecognizer {
   const PassedOver& passedOver() const { return passedOver_; }
   RecognizerState state() const { return state_; }
 
+  // Entity kinds the classic rules do not read but another reader draws: once one of them
+  // stands after a group code 0, or an entity is passed over, wouldLose() turns true. The
+  // names are upper-case.
+  void WatchKinds(std::vector<std::string> kinds) { watched_ = std::move(kinds); }
+  bool wouldLose() const { return wouldLose_; }
+  // The first watched kind met, or the first kind passed over.
+  const std::string& lostKind() const { return lostKind_; }
+
  private:
   void StepIdle(const DrawingCursor& cursor);
+  void NoteWatchedKind(const GroupPairWindow& window, std::string_view name);
   void StepLayerEntry(DrawingCursor& cursor, int code);
   void StepText(DrawingCursor& cursor, int code);
   void StepLine(DrawingCursor& cursor, int code);
@@ -92,6 +101,9 @@ class EntityRecognizer {
 
   std::int64_t passedOverNames_ = 0;
   PassedOver passedOver_;
+  std::vector<std::string> watched_;
+  bool wouldLose_ = false;
+  std::string lostKind_;
 };
 
 }  // namespace plenvo

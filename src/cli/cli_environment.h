@@ -27,6 +27,8 @@ class CliEnvironment final : public WindowlessEnvironment {
   // Opens the output; the record file's path is not used, so nothing is written beside
   // the program.
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& recordFilePath) override;
+  // Standard output cannot be taken back, nor a preview's records.
+  bool CanReopenRecordFile() const override { return output_.has_value() && preview_ == nullptr; }
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) override;
 
   // Whether the run got as far as opening the output.

@@ -114,6 +114,11 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
       if (outcome.passedOverNames > 0) {
         result.warnings += PassedOverWarning(outcome.passedOverNames, named);
       }
+      if (!outcome.switchedFor.empty()) {
+        result.warnings += Prefix("note", named) +
+                           "read with the modern reader: the classic rules would lose " +
+                           outcome.switchedFor + " entities (--reader classic keeps them)\n";
+      }
       if (outcome.succeeded && outcome.modern) result.warnings += ModernSummary(outcome, named);
       if (outcome.succeeded && outcome.records == 0) {
         result.warnings += NoRecordsNote(outcome, named);

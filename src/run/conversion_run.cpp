@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "classic/entity_recognizer.h"
 #include "dxf/drawing_failure.h"
 #include "dxf/modern_reader.h"
 #include "dxf/record_primitive_sink.h"
 #include "records/record_writer.h"
 #include "rules/drawing_cursor.h"
+#include "run/classic_drawing_reader.h"
+#include "run/modern_drawing_reader.h"
+#include "run/pending_records.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
@@ -51,6 +53,13 @@ class RecordCounter final : public RecordSink {
   std::int64_t count_ = 0, lines_ = 0, arcs_ = 0, texts_ = 0;
 };
 
+// The kinds the modern reader draws and the classic rules do not read: a drawing that holds one
+// is read by the modern reader under auto.
+std::vector<std::string> KindsOnlyModernDraws() {
+  return {"POLYLINE", "LWPOLYLINE", "INSERT", "DIMENSION", "MTEXT",       "ELLIPSE", "SPLINE",
+          "SOLID",    "TRACE",      "3DFACE", "LEADER",    "MULTILEADER", "MLINE",   "ACAD_TABLE"};
+}
+
 // One run: what it opens lives here and is released when it ends, however it ends.
 class Run {
  public:
@@ -62,8 +71,12 @@ class Run {
  private:
   void SetUp();
   void ChooseReader();
+  void StartModernReader();
   void OpenRecordFile();
   void Loop();
+  // Under auto, the classic rules stopped where they would lose an entity: the modern reader
+  // reads the drawing from its start instead, its records in place of theirs.
+  void SwitchToModernReader();
   void EndOfInput();
   void ReleaseFiles();
   // The reason the user reads for a failure at the current stage.
@@ -80,29 +93,43 @@ class Run {
   std::unique_ptr<LineReader> drawing_;
   PathString recordFilePath_;
   std::unique_ptr<RecordSink> recordFile_;
+  std::unique_ptr<PendingRecords> pending_;  // under auto, while the classic rules read
   std::unique_ptr<RecordCounter> records_;
   std::unique_ptr<RecordWriter> writer_;
-  std::unique_ptr<DrawingCursor> cursor_;
-  std::unique_ptr<EntityRecognizer> recognizer_;
   std::unique_ptr<RecordPrimitiveSink> primitives_;
-  std::unique_ptr<ModernReader> modern_;
+  std::unique_ptr<DrawingReader> reader_;
+  ClassicDrawingReader* classic_ = nullptr;  // reader_, when it is the classic rules
+  bool modern_ = false;
+  std::string switchedFor_;  // the kind that made auto switch to the modern reader
 };
 
-// Auto picks the reader by the drawing's version.
+// Auto picks the modern reader for drawings of its versions, and for older ones as soon as the
+// classic rules would lose an entity.
 void Run::ChooseReader() {
-  switch (request_.reader) {
-    case ReaderMode::Classic: return;
-    case ReaderMode::Modern: break;
-    case ReaderMode::Auto:
-      if (!IsModernVersion(signature_.acadVersion)) return;
-      break;
+  const bool modern =
+      request_.reader == ReaderMode::Modern ||
+      (request_.reader == ReaderMode::Auto && IsModernVersion(signature_.acadVersion));
+  if (modern) {
+    StartModernReader();
+    return;
   }
+  auto classic = std::make_unique<ClassicDrawingReader>(
+      members_.pens, *writer_,
+      [shown = &environment_.Feedback()](float value) { shown->SetProgressValue(value); });
+  if (request_.reader == ReaderMode::Auto) classic->StopWhenLosing(KindsOnlyModernDraws());
+  classic_ = classic.get();
+  reader_ = std::move(classic);
+}
+
+void Run::StartModernReader() {
   primitives_ = std::make_unique<RecordPrimitiveSink>(*writer_, members_.pens);
-  modern_ = std::make_unique<ModernReader>(
+  reader_ = std::make_unique<ModernDrawingReader>(
       members_.pens, request_.recordCodePage ? *request_.recordCodePage : CodePage::Default(),
       *primitives_, [shown = &environment_.Feedback()](std::int64_t line) {
         shown->SetProgressValue(static_cast<float>(line));
       });
+  classic_ = nullptr;
+  modern_ = true;
 }
 
 void Run::SetUp() {
@@ -129,14 +156,13 @@ void Run::SetUp() {
   drawing_ = environment_.OpenDrawing(members_.currentPath);
 
   OpenRecordFile();
-  records_ = std::make_unique<RecordCounter>(*recordFile_);
+  const bool mayTakeBack =
+      request_.reader == ReaderMode::Auto && !IsModernVersion(signature_.acadVersion);
+  if (mayTakeBack) pending_ = std::make_unique<PendingRecords>(*recordFile_);
+  records_ = std::make_unique<RecordCounter>(pending_ ? *pending_ : *recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
   ChooseReader();
 
-  cursor_ = std::make_unique<DrawingCursor>(*drawing_);
-  recognizer_ = std::make_unique<EntityRecognizer>(
-      members_.pens, *writer_,
-      [shown = &feedback](float value) { shown->SetProgressValue(value); });
   feedback.SetMousePointer(MousePointer::Hourglass);
   feedback.SetProgressMin(0.0f);
   feedback.SetProgressMax(static_cast<float>(lineTotal_));
@@ -170,27 +196,53 @@ void Run::OpenRecordFile() {
 }
 
 void Run::Loop() {
-  if (modern_) {
-    modern_->Read(*drawing_);
-    return;
+  reader_->Read(*drawing_);
+  if (classic_ && classic_->stopped()) SwitchToModernReader();
+}
+
+void Run::SwitchToModernReader() {
+  if (!pending_->TakeBack()) {
+    // Records have gone on already: only a destination that can be emptied takes new ones.
+    if (!environment_.CanReopenRecordFile()) {
+      classic_->ReadOn();
+      return;
+    }
+    recordFile_->Close();
+    recordFile_.reset();
+    recordFile_ = environment_.OpenRecordFile(recordFilePath_);
   }
-  while (!cursor_->AtEnd()) {
-    cursor_->Advance();
-    recognizer_->RecognizeStep(*cursor_);
-  }
+  switchedFor_ = classic_->lostKind();
+  reader_->LetGo();
+  drawing_->Close();
+  drawing_.reset();
+  drawing_ = environment_.OpenDrawing(members_.currentPath);
+  reader_.reset();
+  classic_ = nullptr;
+  writer_.reset();
+  records_ = std::make_unique<RecordCounter>(*recordFile_);
+  writer_ = std::make_unique<RecordWriter>(*records_);
+  StartModernReader();
+  reader_->Read(*drawing_);
 }
 
 void Run::EndOfInput() {
   records_->Close();
-  cursor_.reset();
+  reader_->LetGo();
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
-  environment_.NotePassedOver(modern_ ? modern_->passedOver() : recognizer_->passedOver());
+  environment_.NotePassedOver(reader_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
 
 void Run::ReleaseFiles() {
+  // Records held back while the classic rules read go out before the failure is told.
+  if (pending_ && recordFile_) {
+    try {
+      pending_->Close();
+    } catch (const std::exception&) {
+    }
+  }
   if (recordFile_) {
     try {
       recordFile_->Close();
@@ -198,13 +250,13 @@ void Run::ReleaseFiles() {
       // The run has already failed; its first reason is the one to report.
     }
   }
-  recognizer_.reset();
-  modern_.reset();
+  reader_.reset();
+  classic_ = nullptr;
   primitives_.reset();
-  cursor_.reset();
   if (drawing_) drawing_->Close();
   writer_.reset();
   records_.reset();
+  pending_.reset();
   recordFile_.reset();
   drawing_.reset();
 }
@@ -254,11 +306,8 @@ ConvertOutcome Run::Execute() {
     outcome.stage = stage_;
     outcome.explanation = explanation_;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
-    if (stage_ == FailureStage::Loop && modern_ && outcome.line == 0) {
-      // A failed write: the line the modern reader had read up to.
-      outcome.line = std::max<std::int64_t>(modern_->lines(), 1);
-    } else if (stage_ == FailureStage::Loop && cursor_ && outcome.line == 0) {
-      outcome.line = std::int64_t{std::max(cursor_->line(), 0)} + 1;
+    if (stage_ == FailureStage::Loop && reader_ && outcome.line == 0) {
+      outcome.line = reader_->FailureLine();
     }
   }
 
@@ -268,15 +317,13 @@ ConvertOutcome Run::Execute() {
     outcome.arcRecords = records_->arcs();
     outcome.textRecords = records_->texts();
   }
-  if (recognizer_) {
-    outcome.passedOverNames = recognizer_->passedOverNames();
-    if (!modern_) outcome.passedOver = recognizer_->passedOver();
+  if (reader_) {
+    outcome.passedOver = reader_->passedOver();
+    outcome.replacedCharacters = reader_->replacedCharacters();
   }
-  if (modern_) {
-    outcome.modern = true;
-    outcome.passedOver = modern_->passedOver();
-    outcome.replacedCharacters = modern_->replacedCharacters();
-  }
+  if (classic_) outcome.passedOverNames = classic_->passedOverNames();
+  outcome.modern = modern_;
+  outcome.switchedFor = switchedFor_;
   if (outcome.succeeded) return outcome;
 
   // Both files are released before the message: the next run opens the record file again.

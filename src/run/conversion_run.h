@@ -38,6 +38,8 @@ class RunEnvironment {
   virtual PathString SpareRecordDirectory() { return {}; }
   // Creates or empties the record file (throws Failure).
   virtual std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) = 0;
+  // Whether the record file, once written to and closed, may be opened again, empty.
+  virtual bool CanReopenRecordFile() const { return true; }
   // What the reader passed over, told just before the hand-off, so the hand-off can say it.
   virtual void NotePassedOver(const PassedOver&) {}
   // The finished, closed record file goes to its destination; empties currentPath.
@@ -87,8 +89,11 @@ struct ConvertOutcome {
   std::int64_t records = 0;
   // Records by kind; a chord counts as a Line record.
   std::int64_t lineRecords = 0, arcRecords = 0, textRecords = 0;
-  std::int64_t passedOverNames = 0;     // see EntityRecognizer::passedOverNames
-  bool modern = false;                  // the modern reader converted the drawing
+  std::int64_t passedOverNames = 0;  // see EntityRecognizer::passedOverNames
+  bool modern = false;               // the modern reader converted the drawing
+  // Not empty when auto began with the classic rules and gave the drawing to the modern reader
+  // because they would lose an entity: the first kind they would lose.
+  std::string switchedFor;
   std::int64_t replacedCharacters = 0;  // characters the records' code page lacks, written ?
   PassedOver passedOver;                // what the reader did not draw, whichever it was
 };

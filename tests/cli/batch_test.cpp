@@ -79,9 +79,13 @@ TEST_F(Batch, EachDrawingGetsTheBytesAndMessagesOfASingleRun) {
     const auto single = Convert({drawing});
     expectedRecords.push_back(single.out);
     failures += single.exitStatus == 0 ? 0 : 1;
-    // In a batch a warning names its drawing.
-    expectedMessages += Replace(
-        single.err, "plenvo-convert: warning: ", "plenvo-convert: warning: " + drawing + ": ");
+    // In a batch each message names its drawing.
+    std::string named = single.err;
+    for (const std::string kind : {"warning", "note", "records", "passed over"}) {
+      const std::string prefix = "plenvo-convert: " + kind + ": ";
+      named = Replace(named, prefix, prefix + drawing + ": ");
+    }
+    expectedMessages += named;
   }
   ASSERT_GT(failures, 0) << "the goldens should hold failing drawings too";
 

@@ -224,13 +224,22 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   const std::string dxf = Write("handles.dxf",
                                 "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
                                 "0\nCIRCLE\n5\n1B\n8\n0\n10\n1\n20\n1\n40\n1\n0\nEOF\n");
-  const auto result = Convert({"--settings", settings_, dxf});
+  const auto result = Convert({"--settings", settings_, "--reader", "classic", dxf});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("R12"), std::string::npos);
   EXPECT_NE(result.err.find("--reader modern reads them"), std::string::npos);
+
+  // Auto gives the drawing to the modern reader at once, and says so.
+  const auto automatic = Convert({"--settings", settings_, dxf});
+  EXPECT_EQ(automatic.exitStatus, 0);
+  EXPECT_EQ(automatic.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_NE(automatic.err.find("note: read with the modern reader: the classic rules would lose "
+                               "LINE entities"),
+            std::string::npos)
+      << automatic.err;
 
   // Which it does; --quiet keeps the summary to itself.
   const auto modern = Convert({"--settings", settings_, "--reader", "modern", dxf});

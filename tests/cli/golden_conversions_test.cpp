@@ -44,8 +44,9 @@ TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
   SCOPED_TRACE(c.name + " " + c.description + " (preset " + c.preset + ")");
   const std::string settings =
       c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
-  const auto result = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
-                                                      (kGoldens / (c.name + ".dxf")).string()});
+  const auto result =
+      RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset, "--reader",
+                                      "classic", (kGoldens / (c.name + ".dxf")).string()});
   const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
   EXPECT_EQ(result.out, expected) << FirstDifference(result.out, expected);
   if (c.converts) {
@@ -60,18 +61,38 @@ TEST_P(GoldenConversion, MatchesRecordTextByteForByte) {
   }
 }
 
-// The goldens are R12 drawings: auto (above) reads them with the classic rules, and so does
-// --reader classic, to the byte.
-TEST_P(GoldenConversion, ClassicReaderGivesTheSameBytes) {
+// The goldens are R12 drawings. Auto keeps the classic bytes for those the classic rules read
+// whole; it gives the others to the modern reader, says so, and names a kind the drawing holds.
+TEST_P(GoldenConversion, AutoKeepsTheClassicBytesOnlyWhenTheyLoseNothing) {
   const GoldenCase& c = GetParam();
   const std::string settings =
       c.hasSettings ? (kGoldens / (c.name + ".ini")).string() : "/nonexistent/plenvo.ini";
-  const auto result =
-      RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset, "--reader",
-                                      "classic", (kGoldens / (c.name + ".dxf")).string()});
-  const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
-  EXPECT_EQ(result.out, expected) << FirstDifference(result.out, expected);
-  EXPECT_EQ(result.exitStatus, c.converts ? 0 : 1) << result.err;
+  const std::string drawingPath = (kGoldens / (c.name + ".dxf")).string();
+  const auto automatic =
+      RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset, drawingPath});
+  const auto classic = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
+                                                       "--reader", "classic", drawingPath});
+  const auto modern = RunProcess(PLENVO_CONVERT_EXE, {"--settings", settings, "--preset", c.preset,
+                                                      "--reader", "modern", drawingPath});
+  const std::string note = "note: read with the modern reader: the classic rules would lose ";
+  const auto switched = automatic.err.find(note);
+  if (switched == std::string::npos) {
+    EXPECT_EQ(automatic.out, classic.out);
+    EXPECT_EQ(automatic.exitStatus, classic.exitStatus);
+    EXPECT_EQ(classic.err.find("entities were passed over"), std::string::npos) << classic.err;
+    EXPECT_EQ(classic.err.find("entity was passed over"), std::string::npos) << classic.err;
+    return;
+  }
+  EXPECT_EQ(automatic.out, modern.out);
+  EXPECT_EQ(automatic.exitStatus, modern.exitStatus);
+  const std::size_t kindStart = switched + note.size();
+  const std::string kind =
+      automatic.err.substr(kindStart, automatic.err.find(' ', kindStart) - kindStart);
+  const std::string drawing = testing::ReadFileBytes(drawingPath);
+  const bool classicLost = classic.err.find("passed over because") != std::string::npos;
+  const bool holdsKind = drawing.find("\n" + kind + "\n") != std::string::npos ||
+                         drawing.find("\n" + kind + "\r\n") != std::string::npos;
+  EXPECT_TRUE(classicLost || holdsKind) << kind << "\n" << automatic.err;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GoldenCase>& param) {

@@ -124,8 +124,9 @@ TEST_F(HostileInput, AFiftyMegabyteLineStaysWithinBounds) {
 TEST_F(HostileInput, TruncatedAtEveryByteTheRecordsAreAPrefix) {
   const std::string whole = testing::ReadFileBytes(kSmallDrawing);
   const std::string settings = testing::ReadFileBytes(kSmallSettings);
-  const auto full =
-      Convert({"--settings", kSmallSettings.string(), "--preset", "User2", kSmallDrawing.string()});
+  // One reader throughout: under auto a cut can change which reader reads.
+  const auto full = Convert({"--settings", kSmallSettings.string(), "--preset", "User2", "--reader",
+                             "classic", kSmallDrawing.string()});
   ASSERT_EQ(full.exitStatus, 0);
   // Every length through the run's entry, in memory; a sample of them through the program.
   const Preset fields(kPresetFieldCount, "");
@@ -137,7 +138,7 @@ TEST_F(HostileInput, TruncatedAtEveryByteTheRecordsAreAPrefix) {
   for (std::size_t length = 0; length <= whole.size(); length += 37) {
     SCOPED_TRACE("cut at byte " + std::to_string(length));
     const auto result = Convert({"--settings", kSmallSettings.string(), "--preset", "User2",
-                                 Write("cut.dxf", whole.substr(0, length))});
+                                 "--reader", "classic", Write("cut.dxf", whole.substr(0, length))});
     ExpectCleanEnd(result);
     EXPECT_EQ(full.out.compare(0, result.out.size(), result.out), 0) << "records are a prefix";
   }

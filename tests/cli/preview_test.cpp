@@ -85,7 +85,8 @@ TEST_F(Preview, BatchPicturesStandBesideTheirRecords) {
   };
   const std::vector<Case> cases = {
       {"sample", "Records: 11 Line, 3 Arc (2 full circles), 3 Text. Entities passed over: 0."},
-      {"handles", "Records: 1 Line, 0 Arc (0 full circles), 0 Text. Entities passed over: 1."},
+      // Auto gives the LINE with a handle to the modern reader: both are drawn.
+      {"handles", "Records: 2 Line, 0 Arc (0 full circles), 0 Text. Entities passed over: 0."},
       {"broken",
        "Records: 1 Line, 0 Arc (0 full circles), 0 Text. Entities passed over: 0. The "
        "conversion failed (value \"abc\" of group 10 is not a number); the picture shows the "

@@ -51,7 +51,9 @@ int AcadVersion(const fs::path& path) {
 }
 
 // The default reader (auto) on every drawing of both folders: no failure, and a summary. The
-// modern reader gives AC1012 and later drawings records for what model space shows.
+// modern reader gives AC1012 and later drawings records for what model space shows; older ones
+// keep the classic rules only where these lose nothing, and otherwise get exactly the modern
+// reader's records.
 TEST(RealDrawings, EachConvertsUnderAutoWithItsSummary) {
   if (!fs::is_directory(kModernDrawings)) GTEST_SKIP() << "no " << kModernDrawings << " here";
   int drawings = 0;
@@ -65,7 +67,16 @@ TEST(RealDrawings, EachConvertsUnderAutoWithItsSummary) {
       EXPECT_EQ(result.exitStatus, 0) << result.err;
       EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
       const bool modern = result.err.find("plenvo-convert: records: ") != std::string::npos;
-      EXPECT_EQ(modern, AcadVersion(entry.path()) >= 1012) << result.err;
+      const bool switched =
+          result.err.find("note: read with the modern reader") != std::string::npos;
+      EXPECT_EQ(modern, AcadVersion(entry.path()) >= 1012 || switched) << result.err;
+      EXPECT_EQ(result.err.find("passed over because the name"), std::string::npos) << result.err;
+      if (switched) {
+        const auto direct = testing::RunProcess(
+            PLENVO_CONVERT_EXE,
+            {"--settings", "/nonexistent/plenvo.ini", "--reader", "modern", entry.path().string()});
+        EXPECT_EQ(result.out, direct.out);
+      }
       if (modern) {
         EXPECT_FALSE(result.out.empty()) << "a modern drawing with nothing in model space";
       } else {

@@ -30,8 +30,8 @@ TEST(ConvertFromMemory, GivesTheGoldenRecordsWhateverTheChunkSize) {
     const std::string expected = testing::ReadFileBytes(kGoldens / (c.name + ".expected"));
     for (const std::size_t chunk : {1u, 2u, 3u, 16u, 17u, 33u, 4096u}) {
       SCOPED_TRACE(c.name + " " + c.description + ", in chunks of " + std::to_string(chunk));
-      const auto result =
-          ConvertFromMemory(drawing, SelectedPreset{key, &presets.preset(key)}, chunk);
+      const auto result = ConvertFromMemory(drawing, SelectedPreset{key, &presets.preset(key)},
+                                            chunk, ReaderMode::Classic);
       EXPECT_EQ(result.records, expected);
       EXPECT_EQ(result.outcome.succeeded, c.converts) << result.outcome.reason;
     }
