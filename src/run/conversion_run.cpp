@@ -158,7 +158,10 @@ void Run::SetUp() {
   OpenRecordFile();
   const bool mayTakeBack =
       request_.reader == ReaderMode::Auto && !IsModernVersion(signature_.acadVersion);
-  if (mayTakeBack) pending_ = std::make_unique<PendingRecords>(*recordFile_);
+  // A destination that can be emptied again needs nothing held back.
+  if (mayTakeBack && !environment_.CanReopenRecordFile()) {
+    pending_ = std::make_unique<PendingRecords>(*recordFile_);
+  }
   records_ = std::make_unique<RecordCounter>(pending_ ? *pending_ : *recordFile_);
   writer_ = std::make_unique<RecordWriter>(*records_);
   ChooseReader();
@@ -201,7 +204,7 @@ void Run::Loop() {
 }
 
 void Run::SwitchToModernReader() {
-  if (!pending_->TakeBack()) {
+  if (!pending_ || !pending_->TakeBack()) {
     // Records have gone on already: only a destination that can be emptied takes new ones.
     if (!environment_.CanReopenRecordFile()) {
       classic_->ReadOn();

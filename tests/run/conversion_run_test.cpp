@@ -66,8 +66,11 @@ class RecordingEnvironment : public RunEnvironment, public WindowFeedback {
     currentPath.clear();
   }
 
+  bool CanReopenRecordFile() const override { return canReopen; }
+
   std::map<PathString, std::string> drawings;
   std::vector<std::string> calls;
+  bool canReopen = true;
   PathString recordFilePath;
   std::string handedOff;
   bool failHandOff = false;
@@ -87,8 +90,10 @@ class ConversionRun : public ::testing::Test {
  protected:
   // fileName: none when no file is selected.
   ConvertOutcome Run(RecordingEnvironment& environment, const char* fileName,
-                     const Preset* preset = &kPlainPreset, PresetKey key = PresetKey::OrCAD) {
+                     const Preset* preset = &kPlainPreset, PresetKey key = PresetKey::OrCAD,
+                     ReaderMode reader = ReaderMode::Auto) {
     ConvertRequest request;
+    request.reader = reader;
     if (fileName != nullptr) request.drawing = DrawingLocation{"/drawings", fileName};
     if (preset != nullptr) request.preset = SelectedPreset{key, preset};
     return ConvertFile(request, members_, environment);
@@ -223,6 +228,64 @@ TEST_F(ConversionRun, EveryRunStartsWithAFreshRecognizer) {
   ASSERT_TRUE(Run(environment, "b.dxf").succeeded);
   // No head yet in this run: the record starts with the separator of its first number.
   EXPECT_EQ(environment.handedOff, " 0 0 0 8\r\nLine 0 0 0 0\r\n");
+}
+
+}  // namespace
+}  // namespace plenvo
+
+namespace plenvo {
+namespace {
+
+// Under auto an R12 drawing starts with the classic rules; a kind they do not read, met after
+// records were written, hands the whole drawing to the modern reader, whether the records so far
+// are held back (a destination that cannot be emptied) or the record file is emptied.
+TEST_F(ConversionRun, AutoTakesBackTheClassicRecordsWhenItSwitches) {
+  const std::string polylineLate =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"
+      "0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n5\n20\n0\n"
+      "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  const std::string plain = kTwoRecords;
+  struct Case {
+    const char* what;
+    const std::string& drawing;
+    bool canReopen;
+    bool switches;
+  };
+  const Case cases[] = {
+      {"held back", polylineLate, false, true},
+      {"file emptied", polylineLate, true, true},
+      {"nothing lost: held, then written", plain, false, false},
+      {"nothing lost: written", plain, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingEnvironment modern(programDir_);
+    modern.drawings["/DRAWINGS/A.DXF"] = c.drawing;
+    ASSERT_TRUE(
+        Run(modern, "a.dxf", &kPlainPreset, PresetKey::OrCAD, ReaderMode::Modern).succeeded);
+    RecordingEnvironment classic(programDir_);
+    classic.drawings["/DRAWINGS/A.DXF"] = c.drawing;
+    ASSERT_TRUE(
+        Run(classic, "a.dxf", &kPlainPreset, PresetKey::OrCAD, ReaderMode::Classic).succeeded);
+
+    RecordingEnvironment environment(programDir_);
+    environment.canReopen = c.canReopen;
+    environment.drawings["/DRAWINGS/A.DXF"] = c.drawing;
+    const ConvertOutcome outcome = Run(environment, "a.dxf");
+    ASSERT_TRUE(outcome.succeeded) << outcome.reason;
+    EXPECT_EQ(outcome.modern, c.switches);
+    EXPECT_EQ(outcome.switchedFor, c.switches ? "POLYLINE" : "");
+    EXPECT_EQ(environment.handedOff, c.switches ? modern.handedOff : classic.handedOff);
+    EXPECT_EQ(outcome.records,
+              std::count(environment.handedOff.begin(), environment.handedOff.end(), '\n'));
+    // The drawing is read twice only when the reader changes; the record file is opened again
+    // only when what was written could not be held back.
+    EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(),
+                         "open drawing /DRAWINGS/A.DXF"),
+              c.switches ? 3 : 2);
+    EXPECT_EQ(std::count(environment.calls.begin(), environment.calls.end(), "open record file"),
+              c.switches && c.canReopen ? 2 : 1);
+  }
 }
 
 }  // namespace
