@@ -185,7 +185,8 @@ def make_backend_class():
 
         def draw_text(self, text, transform, properties, cap_height):
             if text.strip():
-                self.texts.append((text, transform, cap_height, self.cause()))
+                self.texts.append((text, transform, cap_height,
+                                   f"{self.cause()}{text_features(self.current_entity)}"))
 
         def get_font_measurements(self, cap_height, font=None):
             return FontMeasurements(baseline=0.0, cap_height=cap_height,
@@ -510,6 +511,37 @@ def overlap(a, b):
     return inter / (area_a + area_b - inter)
 
 
+def text_features(entity):
+    """What about a text entity decides where it stands, for the list of causes."""
+    features = []
+    kind = entity.dxftype() if entity is not None else ""
+    if kind in ("TEXT", "ATTRIB", "ATTDEF"):
+        h, v = entity.dxf.get("halign", 0), entity.dxf.get("valign", 0)
+        if h or v:
+            features.append(f"72={h} 73={v}")
+        if entity.dxf.get("text_generation_flag", 0) & 6:
+            features.append(f"71={entity.dxf.text_generation_flag}")
+    elif kind == "MTEXT":
+        features.append(f"71={entity.dxf.get('attachment_point', 1)}")
+        if entity.dxf.get("width", 0) > 0:
+            features.append("41>0")
+    if kind in ("TEXT", "ATTRIB", "ATTDEF", "MTEXT") and entity.dxf.extrusion[2] < 0:
+        features.append("extrusion -z")
+    return f" [{', '.join(features)}]" if features else ""
+
+
+def turn_features(m):
+    """Mirrored or turned by other than quarter turns, as the rendering shows the text."""
+    x, y = m.transform_direction((1, 0, 0)), m.transform_direction((0, 1, 0))
+    features = []
+    if x.x * y.y - x.y * y.x < 0:
+        features.append("mirrored")
+    angle = math.degrees(math.atan2(x.y, x.x)) % 90.0
+    if 0.5 < angle < 89.5:
+        features.append("turned")
+    return f" [{', '.join(features)}]" if features else ""
+
+
 def rendered_words(texts):
     """(word, box, cause, width factor) for every word ezdxf draws."""
     words = []
@@ -517,6 +549,7 @@ def rendered_words(texts):
         ux, uy = m.transform_direction((1, 0, 0)).x, m.transform_direction((1, 0, 0)).y
         width_factor = math.hypot(ux, uy) / (math.hypot(*m.transform_direction((0, 1, 0)).xy)
                                              or 1.0)
+        cause += turn_features(m)
         for w in re.finditer(r"\S+", text):
             x0 = advance(text[:w.start()]) * cap
             x1 = x0 + advance(w.group()) * cap
