@@ -30,14 +30,17 @@ background and its fraction lines. A wide polyline counts as its centre line (th
 it as one line with its pen), not as the band ezdxf fills.
 
 Where ezdxf 0.18.1 differs from a CAD program, and how the check allows for it (each seen with
-ezdxf 0.18.1 on a drawing built for the purpose):
+ezdxf 0.18.1; picture_check_test.py holds a small drawing for each, which fails without the
+allowance):
 
   - A closed periodic SPLINE (flags 1 and 2, knots not clamped): ezdxf's path of it runs far off
     the curve (a square of side 10 gave a path ending at -111.7, 61.7), while its construction
     tool gives the closed curve. The check draws such a SPLINE from its construction tool.
   - TEXT whose groups come as 10, 11, 20, 21 (KiCad): ezdxf pairs x and y only when they follow
-    each other, reads the alignment point as 0,0 and draws every aligned KiCad text at the
-    origin. The check puts such groups in the order 10, 20, 11, 21 before ezdxf reads the file.
+    each other; it reads such a text's insertion point as 0,0 and has no alignment point (the
+    first TEXT of kicad6__pic_programmer-F_Fab.dxf, centred at 97.99,-74.557, comes back at 0,0),
+    and the frontend fails on it. The check puts such groups in the order 10, 20, 11, 21 before
+    ezdxf reads the file.
   - Lower-case hex digits in a \\U+ escape: ezdxf's recover mode decodes \\U+00E9 but leaves
     \\U+00e9 as it stands. The check writes those digits in upper case before reading.
   - Lines ended by CR alone: ezdxf reads such a file as empty (0 entities in model space). The
