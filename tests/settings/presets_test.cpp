@@ -194,7 +194,7 @@ TEST(PresetsLoading, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
     const PresetsLoad load = ReadBytes(c.text);
     EXPECT_TRUE(load.loaded);
     EXPECT_EQ(load.readerMode, c.mode);
-    // Older copies of the program pass the line over: it names no preset key.
+    // The line names no preset key, so it gives no tooltip either.
     for (const auto& tooltip : load.tooltips) {
       if (tooltip) {
         EXPECT_EQ(tooltip->find("DXF"), std::string::npos);
