@@ -9,8 +9,10 @@ seconds="${1:-3600}"
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DPLENVO_FUZZ=ON -DPLENVO_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 mkdir -p build-fuzz/findings
+# The targets as fuzz/CMakeLists.txt lists them.
+mapfile -t targets <build-fuzz/fuzz/targets.txt
 pids=()
-for target in value_rules settings conversion modern_reader; do
+for target in "${targets[@]}"; do
   mkdir -p "build-fuzz/work/$target"
   max_len=4096
   case "$target" in conversion | modern_reader) max_len=65536 ;; esac
@@ -21,7 +23,7 @@ for target in value_rules settings conversion modern_reader; do
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
-for target in value_rules settings conversion modern_reader; do
+for target in "${targets[@]}"; do
   echo "== $target"
   grep -E '^stat::|DONE' "build-fuzz/$target.log" || true
 done

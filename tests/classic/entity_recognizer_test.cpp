@@ -13,6 +13,7 @@
 #include "records/record_writer.h"
 #include "rules/pen_codes.h"
 #include "settings/pen_table.h"
+#include "support/dxf_builder.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
@@ -20,7 +21,8 @@
 namespace plenvo {
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing::DxfBuilder;
+using Lines = DxfBuilder::Strings;
 
 PenSetup MakePens(std::string_view mapping,
                   std::initializer_list<std::pair<int, PenStyle>> slots = {},
@@ -43,31 +45,26 @@ std::string LineRecord(std::string_view numbers, std::string_view pen = "") {
   return "Line " + std::string(numbers) + std::string(pen) + "\r\n";
 }
 
-Lines Layer(const std::string& name, const Lines& pairs = {}) {
-  Lines lines = {"0", "LAYER", "2", name};
-  lines.insert(lines.end(), pairs.begin(), pairs.end());
-  return lines;
+DxfBuilder Layer(const std::string& name, const Lines& pairs = {}) {
+  return DxfBuilder().Layer(name, pairs);
 }
 
-Lines Entity(const std::string& kind, const Lines& pairs) {
-  Lines lines = {"0", kind};
-  lines.insert(lines.end(), pairs.begin(), pairs.end());
-  return lines;
+DxfBuilder Entity(const std::string& kind, const Lines& pairs) {
+  return DxfBuilder().Entity(kind, pairs);
 }
 
 // The parts one after the other, closed by a group 0 so the last entity ends.
-Lines Drawing(std::initializer_list<Lines> parts) {
-  Lines lines;
-  for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
-  lines.insert(lines.end(), {"0", "EOF"});
-  return lines;
+DxfBuilder Drawing(std::initializer_list<DxfBuilder> parts) {
+  DxfBuilder drawing;
+  for (const auto& part : parts) drawing += part;
+  return drawing.Eof();
 }
 
 // Comment pairs that start nothing, to place the interesting lines at known numbers.
-Lines Filler(int pairs) {
-  Lines lines;
-  for (int i = 0; i < pairs; ++i) lines.insert(lines.end(), {"999", "filler"});
-  return lines;
+DxfBuilder Filler(int pairs) {
+  DxfBuilder filler;
+  for (int i = 0; i < pairs; ++i) filler.Groups("999|filler");
+  return filler;
 }
 
 // One recognizer over lines held in memory, stepped exactly as the conversion loop steps it.
@@ -78,12 +75,8 @@ class RecognizerRun {
   RecognizerRun& operator=(const RecognizerRun&) = delete;
 
   // Returns the records written. Failures pass through; cursor then shows where they arose.
-  const std::string& Convert(const Lines& lines) {
-    text_.clear();
-    for (const auto& line : lines) {
-      text_ += line;
-      text_ += "\r\n";
-    }
+  const std::string& Convert(const DxfBuilder& drawing) {
+    text_ = drawing.CrLfText();
     cursor.reset();
     reader_ = std::make_unique<LineReader>(MemoryBytes(text_));
     cursor = std::make_unique<DrawingCursor>(*reader_);
@@ -94,6 +87,7 @@ class RecognizerRun {
     }
     return sink.text();
   }
+  const std::string& Convert(const Lines& lines) { return Convert(DxfBuilder().Lines(lines)); }
 
   PenSetup pens;
   MemoryRecordSink sink;
@@ -111,21 +105,21 @@ class RecognizerRun {
 };
 
 // A layer entry on lines 40 to 51 and a LINE on lines 80 to 95.
-Lines LayerEntryThenALineOnThatLayer() {
+DxfBuilder LayerEntryThenALineOnThatLayer() {
   return Drawing({
       Filler(20),
-      {"0", "LAYER", "2", "WIRE", "70", "0", "62", "3", "6", "CONTINUOUS", "0", "ENDTAB"},
+      Layer("WIRE", {"70", "0", "62", "3", "6", "CONTINUOUS", "0", "ENDTAB"}),
       Filler(14),
-      {"0", "LINE", "8", "WIRE", "10", "1.5", "20", "2.25", "30", "0.0", "11", "3.0", "21", "2.25",
-       "0", "ENDSEC"},
+      Entity("LINE", {"8", "WIRE", "10", "1.5", "20", "2.25", "30", "0.0", "11", "3.0", "21",
+                      "2.25", "0", "ENDSEC"}),
   });
 }
 
 TEST(EntityRecognizer, ColorMappingGivesALineItsLayerColoursPenAndSkipsEveryTakenValue) {
   RecognizerRun run(MakePens("Color", {{0, PenStyle::Wire}, {3, PenStyle::Dotted}}));
-  Lines lines = LayerEntryThenALineOnThatLayer();
-  lines.resize(96);  // the LINE's closing ENDSEC is the last line
-  EXPECT_EQ(run.Convert(lines), LineRecord("1500 2250 3000 2250", PenCode(PenStyle::Dotted)));
+  DxfBuilder drawing = LayerEntryThenALineOnThatLayer();
+  drawing.lines().resize(96);  // the LINE's closing ENDSEC is the last line
+  EXPECT_EQ(run.Convert(drawing), LineRecord("1500 2250 3000 2250", PenCode(PenStyle::Dotted)));
   EXPECT_EQ(run.progress, std::vector<float>{95.0f});
   EXPECT_EQ(run.recognizer.state(), RecognizerState::Idle);
   EXPECT_EQ(run.recognizer.passedOverNames(), 0);
@@ -555,28 +549,21 @@ TEST(EntityRecognizer, LayerGroupWithoutLayerTableIsAnUnknownLayer) {
 TEST(EntityRecognizer, LayerOrdinalBeyondThePenTableFindsNoPen) {
   for (const int layers : {16, 17}) {
     SCOPED_TRACE(layers);
-    Lines lines;
-    for (int i = 0; i < layers; ++i) {
-      const Lines entry = Layer("L" + std::to_string(i), {"6", "DOTTED"});
-      lines.insert(lines.end(), entry.begin(), entry.end());
-    }
+    DxfBuilder drawing;
+    for (int i = 0; i < layers; ++i) drawing.Layer("L" + std::to_string(i), {"6", "DOTTED"});
     const std::string last = "L" + std::to_string(layers - 1);
-    for (const Lines& entity : {
-             Entity("LINE", {"8", last, "10", "1"}),
-             Entity("LINE", {"8", "UNKNOWN", "10", "2"}),
-             Entity("LINE", {"8", "L3", "10", "3"}),
-         }) {
-      lines.insert(lines.end(), entity.begin(), entity.end());
-    }
-    lines.insert(lines.end(), {"0", "EOF"});
+    drawing.Entity("LINE", {"8", last, "10", "1"})
+        .Entity("LINE", {"8", "UNKNOWN", "10", "2"})
+        .Entity("LINE", {"8", "L3", "10", "3"})
+        .Eof();
 
     PenSetup pens = MakePens("Layer");
     for (int slot = 0; slot < 8; ++slot)
       pens.table[static_cast<std::size_t>(slot)] = Pen(PenStyle::Wire);
     RecognizerRun run(std::move(pens));
-    EXPECT_EQ(run.Convert(lines), LineRecord("1000 0 0 0", PenCode(PenStyle::Dotted)) +
-                                      LineRecord("2000 0 0 0", PenCode(PenStyle::Dotted)) +
-                                      LineRecord("3000 0 0 0", PenCode(PenStyle::Wire)));
+    EXPECT_EQ(run.Convert(drawing), LineRecord("1000 0 0 0", PenCode(PenStyle::Dotted)) +
+                                        LineRecord("2000 0 0 0", PenCode(PenStyle::Dotted)) +
+                                        LineRecord("3000 0 0 0", PenCode(PenStyle::Wire)));
   }
 }
 
@@ -638,7 +625,7 @@ TEST(EntityRecognizer, FileEndingRightAfterATakenValueFails) {
 TEST(EntityRecognizer, ValueThatIsNotANumberOrDoesNotFitFails) {
   const struct {
     const char* name;
-    Lines lines;
+    DxfBuilder lines;
   } cases[] = {
       {"coordinate not a number", Drawing({Entity("LINE", {"8", "0", "10", "abc"})})},
       {"empty coordinate", Drawing({Entity("LINE", {"8", "0", "20", ""})})},
@@ -662,15 +649,11 @@ TEST(EntityRecognizer, ValueThatIsNotANumberOrDoesNotFitFails) {
 
 TEST(EntityRecognizer, The32768thLayerNameFails) {
   constexpr int kMostLayers = 32767;
-  Lines lines;
-  for (int i = 0; i <= kMostLayers; ++i) {
-    std::string name = "L";
-    name += std::to_string(i);
-    lines.insert(lines.end(), {"0", "LAYER", "2", name});
-  }
-  lines.insert(lines.end(), {"0", "EOF"});
+  DxfBuilder drawing;
+  for (int i = 0; i <= kMostLayers; ++i) drawing.Layer("L" + std::to_string(i));
+  drawing.Eof();
   RecognizerRun run(MakePens(""));
-  EXPECT_THROW(run.Convert(lines), Failure);
+  EXPECT_THROW(run.Convert(drawing), Failure);
   // The step with the 32,768th name in slot 2, on line 4 * 32767 + 3.
   EXPECT_EQ(run.cursor->line(), 4 * kMostLayers + 3);
 }

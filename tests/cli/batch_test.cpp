@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/dxf_builder.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {
@@ -24,11 +25,13 @@ const std::string kSettings = (fs::path(PLENVO_EXAMPLES_DIR) / "plenvo.ini").str
 
 // A LINE and a CIRCLE; the records of the OrCAD preset of examples/plenvo.ini.
 const std::string kDrawing =
-    "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n"
-    "0\nEOF\n";
+    testing::DxfBuilder()
+        .Groups("0|LINE|8|0|10|1|20|2|11|3|21|4|0|CIRCLE|8|0|10|1|20|1|40|0.25")
+        .Eof()
+        .Text();
 // Its second LINE's x, on line 18, is not a number.
 const std::string kBroken =
-    "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n10\nabc\n0\nEOF\n";
+    testing::DxfBuilder().Groups("0|LINE|8|0|10|1|20|2|11|3|21|4|0|LINE|8|0|10|abc").Eof().Text();
 
 ProcessResult Convert(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--settings", kSettings});

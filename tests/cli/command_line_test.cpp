@@ -9,6 +9,7 @@
 
 #include "cli/run_process.h"
 #include "support/cp932.h"
+#include "support/dxf_builder.h"
 #include "support/temp_directory.h"
 
 namespace plenvo {
@@ -31,13 +32,13 @@ const std::string kOrcadLine = [] {
 }();
 
 // A drawing with a layer, a dotted LINE in colour 3 and a CIRCLE.
-const std::string kDrawing =
-    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n"
-    "0\nLAYER\n2\nWIRE\n70\n0\n62\n3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n"
-    "0\nLINE\n8\nWIRE\n10\n1.5\n20\n2.25\n11\n3.0\n21\n2.25\n62\n3\n"
-    "0\nCIRCLE\n8\nWIRE\n10\n1\n20\n1\n40\n0.25\n"
-    "0\nENDSEC\n0\nEOF\n";
+const std::string kDrawing = testing::DxfBuilder()
+                                 .LayerTable("0|LAYER|2|WIRE|70|0|62|3|6|CONTINUOUS", "70|1")
+                                 .Section("ENTITIES",
+                                          "0|LINE|8|WIRE|10|1.5|20|2.25|11|3.0|21|2.25|62|3"
+                                          "|0|CIRCLE|8|WIRE|10|1|20|1|40|0.25")
+                                 .Eof()
+                                 .Text();
 const std::string kDrawingRecords =
     "Line 1500 2250 3000 2250 8 513 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n";
 
@@ -221,10 +222,12 @@ TEST_F(CommandLine, FailureComesFirstAndWarningsAfter) {
 
 TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   // Two entities whose name is followed by a handle: passed over, and the user is told why.
-  const std::string dxf = Write("handles.dxf",
-                                "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
-                                "0\nCIRCLE\n5\n1B\n8\n0\n10\n1\n20\n1\n40\n1\n0\nEOF\n");
-  const auto result = Convert({"--settings", settings_, "--reader", "classic", dxf});
+  const std::string dxf = Write("handles.dxf", testing::DxfBuilder()
+                                                   .Groups("0|LINE|5|1A|8|0|10|1|20|1|11|2|21|2"
+                                                           "|0|CIRCLE|5|1B|8|0|10|1|20|1|40|1")
+                                                   .Eof()
+                                                   .Text());
+  const auto result = Convert({"--settings", settings_, dxf});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos)
@@ -255,11 +258,13 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
 
 // A modern drawing (AC1015: handles and subclass markers before the layer) with a HATCH.
 const std::string kModernDrawing =
-    "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n"
-    "0\nLINE\n5\n1A\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n1\n20\n2\n11\n3\n21\n4\n"
-    "0\nHATCH\n5\n1B\n8\n0\n0\nHATCH\n5\n1C\n8\n0\n"
-    "0\nENDSEC\n0\nEOF\n";
+    testing::DxfBuilder()
+        .Header("AC1015")
+        .Section("ENTITIES",
+                 "0|LINE|5|1A|100|AcDbEntity|8|0|100|AcDbLine|10|1|20|2|11|3|21|4"
+                 "|0|HATCH|5|1B|8|0|0|HATCH|5|1C|8|0")
+        .Eof()
+        .Text();
 
 TEST_F(CommandLine, ReaderModesAndTheSettingsFilesDxfLine) {
   const std::string dxf = Write("modern.dxf", kModernDrawing);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/dxf_builder.h"
 #include "support/memory_conversion.h"
 #include "support/temp_directory.h"
 
@@ -19,6 +20,7 @@ namespace plenvo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::DxfBuilder;
 using testing::FirstLine;
 using testing::ProcessResult;
 
@@ -74,7 +76,8 @@ TEST_F(HostileInput, DrawingsThatAreNotDrawings) {
       {"binary junk with NUL bytes", junk, -1},
       {"NUL bytes only", std::string(5000, '\0'), 0},
       {"one long line without a break", std::string(300000, 'x'), 0},
-      {"coordinates -0 and 1e-400", "0\nLINE\n8\n0\n10\n-0\n20\n1e-400\n0\nEOF\n", 0},
+      {"coordinates -0 and 1e-400",
+       DxfBuilder().Entity("LINE", {"8", "0", "10", "-0", "20", "1e-400"}).Eof().Text(), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,17 +90,22 @@ TEST_F(HostileInput, DrawingsThatAreNotDrawings) {
 }
 
 TEST_F(HostileInput, NumbersAtTheEdgesGiveExactRecords) {
-  const auto result =
-      Convert({"--settings", "/nonexistent.ini",
-               Write("d.dxf", "0\nLINE\n8\n0\n10\n-0\n20\n1e-400\n11\n.5\n21\n5.\n0\nEOF\n")});
+  const auto result = Convert(
+      {"--settings", "/nonexistent.ini",
+       Write("d.dxf",
+             DxfBuilder()
+                 .Entity("LINE", {"8", "0", "10", "-0", "20", "1e-400", "11", ".5", "21", "5."})
+                 .Eof()
+                 .Text())});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "Line 0 0 500 5000\r\n");
 }
 
 TEST_F(HostileInput, InvalidShiftJisInTextPassesThroughByteForByte) {
   const std::string text = "\x81\x20\xFF\x82";  // a lead byte without its trail, and worse
-  const auto result = Convert({"--settings", kSmallSettings.string(),
-                               Write("d.dxf", "0\nTEXT\n8\n0\n1\n" + text + "\n0\nEOF\n")});
+  const auto result =
+      Convert({"--settings", kSmallSettings.string(),
+               Write("d.dxf", DxfBuilder().Entity("TEXT", {"8", "0", "1", text}).Eof().Text())});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "Text \"" + text + "\" 0 0 0 8\r\n");
 }
@@ -173,26 +181,29 @@ TEST_F(HostileInput, HugeOrBrokenSettingsFilesAreReadWithoutAWarning) {
   }
 }
 
-// A modern drawing (AC1015) with a layer table, a block with an insert, polylines, text.
-std::string ModernDrawing(const std::string& entities) {
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
-         "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\nWIRE\n62\n3\n"
-         "6\nDASHED\n0\nENDTAB\n0\nENDSEC\n"
-         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nPART\n10\n0\n20\n0\n"
-         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
-         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n0\nENDBLK\n0\nENDSEC\n"
-         "0\nSECTION\n2\nENTITIES\n" +
-         entities + "0\nENDSEC\n0\nEOF\n";
+// A modern drawing (AC1015) with a layer table and a block, up to its entities.
+DxfBuilder ModernDrawingHead() {
+  DxfBuilder dxf;
+  dxf.Header("AC1015")
+      .LayerTable("0|LAYER|5|10|2|WIRE|62|3|6|DASHED")
+      .Section("BLOCKS",
+               "0|BLOCK|8|0|2|PART|10|0|20|0|0|LINE|8|0|10|0|20|0|11|1|21|1"
+               "|0|ARC|8|0|10|0|20|0|40|1|50|0|51|90|0|ENDBLK")
+      .BeginSection("ENTITIES");
+  return dxf;
 }
 
-const std::string kModernEntities =
-    "0\nINSERT\n5\n20\n100\nAcDbEntity\n8\nWIRE\n2\nPART\n10\n5\n20\n5\n50\n30\n"
-    "0\nLWPOLYLINE\n5\n21\n8\nWIRE\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n2\n20\n0\n"
-    "10\n2\n20\n2\n"
-    "0\nPOLYLINE\n8\nWIRE\n66\n1\n0\nVERTEX\n8\nWIRE\n10\n1\n20\n1\n0\nVERTEX\n8\nWIRE\n"
-    "10\n3\n20\n1\n0\nSEQEND\n"
-    "0\nTEXT\n5\n22\n8\nWIRE\n10\n1\n20\n1\n40\n0.5\n1\nR1\n"
-    "0\nMTEXT\n8\nWIRE\n10\n1\n20\n9\n40\n0.5\n1\nA\\PB\n";
+std::string ModernDrawing(const DxfBuilder& entities) {
+  return (ModernDrawingHead() + entities).EndSection().Eof().Text();
+}
+
+// An insert of that block, polylines, text.
+const DxfBuilder kModernEntities = DxfBuilder().Groups(
+    "0|INSERT|5|20|100|AcDbEntity|8|WIRE|2|PART|10|5|20|5|50|30"
+    "|0|LWPOLYLINE|5|21|8|WIRE|90|3|70|1|10|0|20|0|42|0.5|10|2|20|0|10|2|20|2"
+    "|0|POLYLINE|8|WIRE|66|1|0|VERTEX|8|WIRE|10|1|20|1|0|VERTEX|8|WIRE|10|3|20|1|0|SEQEND"
+    "|0|TEXT|5|22|8|WIRE|10|1|20|1|40|0.5|1|R1"
+    "|0|MTEXT|8|WIRE|10|1|20|9|40|0.5|1|A\\PB");
 
 TEST_F(HostileInput, ModernDrawingsTruncatedAtEveryByteGiveAPrefix) {
   const std::string whole = ModernDrawing(kModernEntities);
@@ -220,22 +231,21 @@ TEST_F(HostileInput, ModernDrawingsTruncatedAtEveryByteGiveAPrefix) {
 }
 
 TEST_F(HostileInput, HostileModernDrawingsEndQuicklyWithinBounds) {
-  std::string deep;  // B0 draws a line; each B(k) inserts B(k-1)
-  deep += "0\nBLOCK\n2\nB0\n0\nLINE\n8\n0\n11\n1\n0\nENDBLK\n";
+  DxfBuilder deep;  // B0 draws a line; each B(k) inserts B(k-1)
+  deep.Groups("0|BLOCK|2|B0|0|LINE|8|0|11|1|0|ENDBLK");
   for (int k = 1; k <= 1000; ++k) {
-    deep += "0\nBLOCK\n2\nB" + std::to_string(k) + "\n0\nINSERT\n8\n0\n2\nB" +
-            std::to_string(k - 1) + "\n0\nENDBLK\n";
+    deep.Lines({"0", "BLOCK", "2", "B" + std::to_string(k), "0", "INSERT", "8", "0", "2",
+                "B" + std::to_string(k - 1), "0", "ENDBLK"});
   }
-  std::string bomb;  // each level repeats the one below 1000 times
-  bomb += "0\nBLOCK\n2\nA0\n0\nLINE\n8\n0\n11\n1\n0\nENDBLK\n";
+  DxfBuilder bomb;  // each level repeats the one below 1000 times
+  bomb.Groups("0|BLOCK|2|A0|0|LINE|8|0|11|1|0|ENDBLK");
   for (int k = 1; k <= 9; ++k) {
-    bomb += "0\nBLOCK\n2\nA" + std::to_string(k) + "\n0\nINSERT\n8\n0\n2\nA" +
-            std::to_string(k - 1) + "\n70\n1000\n71\n1000\n0\nENDBLK\n";
+    bomb.Lines({"0", "BLOCK", "2", "A" + std::to_string(k), "0", "INSERT", "8", "0", "2",
+                "A" + std::to_string(k - 1), "70", "1000", "71", "1000", "0", "ENDBLK"});
   }
   std::string junk;
   std::mt19937 random(5);
   for (int i = 0; i < 100000; ++i) junk.push_back(static_cast<char>(random() % 256));
-  const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1018\n0\nENDSEC\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -244,18 +254,31 @@ TEST_F(HostileInput, HostileModernDrawingsEndQuicklyWithinBounds) {
   };
   const std::vector<Case> cases = {
       {"a block nested a thousand deep",
-       header + "0\nSECTION\n2\nBLOCKS\n" + deep + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-           "0\nINSERT\n8\n0\n2\nB1000\n0\nENDSEC\n0\nEOF\n",
+       DxfBuilder()
+           .Header("AC1018")
+           .Section("BLOCKS", deep)
+           .Section("ENTITIES", "0|INSERT|8|0|2|B1000")
+           .Eof()
+           .Text(),
        0, "INSERT 1 (nested more than 16 deep)"},
       {"an expansion bomb",
-       header + "0\nSECTION\n2\nBLOCKS\n" + bomb + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-           "0\nINSERT\n8\n0\n2\nA9\n0\nENDSEC\n0\nEOF\n",
+       DxfBuilder()
+           .Header("AC1018")
+           .Section("BLOCKS", bomb)
+           .Section("ENTITIES", "0|INSERT|8|0|2|A9")
+           .Eof()
+           .Text(),
        0, "INSERT 1 (would draw more than 10000000 primitives)"},
       {"a POLYLINE without SEQEND",
-       ModernDrawing("0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n"), 0,
+       ModernDrawing(DxfBuilder().Groups("0|POLYLINE|8|0|66|1|0|VERTEX|8|0|10|1|20|1")), 0,
        "POLYLINE 1 (without SEQEND)"},
-      {"junk inside the ENTITIES section", ModernDrawing("0\nLINE\n8\n0\n" + junk), -1, ""},
-      {"a section that never ends", header + "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n11\n1\n", 0,
+      // The junk runs into the section's end.
+      {"junk inside the ENTITIES section",
+       ModernDrawingHead().Groups("0|LINE|8|0").Text() + junk +
+           DxfBuilder().EndSection().Eof().Text(),
+       -1, ""},
+      {"a section that never ends",
+       DxfBuilder().Header("AC1018").Groups("0|SECTION|2|ENTITIES|0|LINE|8|0|11|1").Text(), 0,
        "LINE 1 (the file ends inside it)"},
   };
   for (const auto& c : cases) {
@@ -274,11 +297,10 @@ TEST_F(HostileInput, HostileModernDrawingsEndQuicklyWithinBounds) {
   // counts whatever this process held when it started the child.
   const std::string path = (temp_.path() / "vertices.dxf").string();
   {
-    const std::string whole = ModernDrawing("@");
     std::ofstream out(path, std::ios::binary);
-    out << whole.substr(0, whole.find('@')) << "0\nLWPOLYLINE\n8\n0\n70\n1\n";
+    out << ModernDrawingHead().Groups("0|LWPOLYLINE|8|0|70|1").Text();
     for (int i = 0; i < 1000000; ++i) out << "10\n" << i % 977 << "\n20\n1\n";
-    out << whole.substr(whole.find('@') + 1);
+    out << DxfBuilder().EndSection().Eof().Text();
   }
   const auto result = Convert({"--settings", kSmallSettings.string(), path},
                               (temp_.path() / "vertices.out").string());
@@ -311,23 +333,34 @@ TEST_F(HostileInput, BinaryDrawingsAreRefusedInEveryMode) {
 }
 
 // A modern drawing's sections around the given ENTITIES (and BLOCKS, when not empty).
-std::string ModernSections(const std::string& blocks, const std::string& entities) {
-  std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
-  if (!blocks.empty()) text += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
-  return text + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+std::string ModernSections(const DxfBuilder& blocks, const DxfBuilder& entities) {
+  DxfBuilder dxf;
+  dxf.Header("AC1015");
+  if (!blocks.empty()) dxf.Section("BLOCKS", blocks);
+  return dxf.Section("ENTITIES", entities).Eof().Text();
 }
 
-std::string Block(const std::string& name, const std::string& entities) {
-  return "0\nBLOCK\n5\n1F\n100\nAcDbEntity\n8\n0\n2\n" + name + "\n10\n0\n20\n0\n" + entities +
-         "0\nENDBLK\n";
+DxfBuilder Block(const std::string& name, const DxfBuilder& entities) {
+  return DxfBuilder()
+      .Entity("BLOCK", {"5", "1F", "100", "AcDbEntity", "8", "0", "2", name, "10", "0", "20", "0"})
+      .Append(entities)
+      .Groups("0|ENDBLK");
 }
 
-std::string Insert(const std::string& name, int columns = 1, int rows = 1) {
-  return "0\nINSERT\n5\n2A\n100\nAcDbBlockReference\n8\n0\n2\n" + name + "\n10\n0\n20\n0\n70\n" +
-         std::to_string(columns) + "\n71\n" + std::to_string(rows) + "\n44\n1\n45\n1\n";
+DxfBuilder Insert(const std::string& name, int columns = 1, int rows = 1) {
+  return DxfBuilder().Entity("INSERT", {"5",   "2A",
+                                        "100", "AcDbBlockReference",
+                                        "8",   "0",
+                                        "2",   name,
+                                        "10",  "0",
+                                        "20",  "0",
+                                        "70",  std::to_string(columns),
+                                        "71",  std::to_string(rows),
+                                        "44",  "1",
+                                        "45",  "1"});
 }
 
-const std::string kLine = "0\nLINE\n5\n3B\n100\nAcDbLine\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n";
+const DxfBuilder kLine = DxfBuilder().Groups("0|LINE|5|3B|100|AcDbLine|8|0|10|0|20|0|11|1|21|1");
 
 TEST_F(HostileInput, ModernDrawingsThatAreBrokenOrExplodeEndCleanlyInEveryReaderMode) {
   const std::string small = testing::ReadFileBytes(kSmallModernDrawing);
@@ -336,17 +369,16 @@ TEST_F(HostileInput, ModernDrawingsThatAreBrokenOrExplodeEndCleanlyInEveryReader
   std::mt19937 random(7);
   for (int i = 0; i < 4000; ++i) junk.push_back(static_cast<char>(random() % 256));
   // Eight levels of 100 x 100 arrays: a few hundred bytes that would draw 10^16 lines.
-  std::string bomb;
+  DxfBuilder bomb;
   for (int i = 0; i < 8; ++i)
     bomb += Block("B" + std::to_string(i), Insert("B" + std::to_string(i + 1), 100, 100));
   bomb += Block("B8", kLine);
-  std::string deep;
+  DxfBuilder deep;
   for (int i = 0; i < 1000; ++i)
     deep += Block("D" + std::to_string(i), Insert("D" + std::to_string(i + 1)) + kLine);
-  const std::string selfInsert = Block("S", Insert("T") + kLine) + Block("T", Insert("S"));
-  const std::string polyline =
-      "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n0\nVERTEX\n8\n0\n10\n2\n20\n"
-      "2\n";
+  const DxfBuilder selfInsert = Block("S", Insert("T") + kLine) + Block("T", Insert("S"));
+  const DxfBuilder polyline =
+      DxfBuilder().Groups("0|POLYLINE|8|0|66|1|70|1|0|VERTEX|8|0|10|1|20|1|0|VERTEX|8|0|10|2|20|2");
   const auto at = [&](const char* marker) { return small.find(marker); };
   struct Case {
     const char* name;
@@ -365,8 +397,8 @@ TEST_F(HostileInput, ModernDrawingsThatAreBrokenOrExplodeEndCleanlyInEveryReader
        10},
       {"a block nested a thousand deep", ModernSections(deep, Insert("D0")), 100},
       {"a block that inserts itself through another", ModernSections(selfInsert, Insert("S")), 10},
-      {"a POLYLINE without SEQEND, then a LINE", ModernSections("", polyline + kLine), 10},
-      {"a POLYLINE without SEQEND at the end", ModernSections("", polyline), 10},
+      {"a POLYLINE without SEQEND, then a LINE", ModernSections({}, polyline + kLine), 10},
+      {"a POLYLINE without SEQEND at the end", ModernSections({}, polyline), 10},
       {"a section that never ends", small.substr(0, at("0\nENDSEC\n0\nEOF")), 10000},
   };
   for (const auto& c : cases) {
@@ -382,11 +414,11 @@ TEST_F(HostileInput, ModernDrawingsThatAreBrokenOrExplodeEndCleanlyInEveryReader
 }
 
 TEST_F(HostileInput, ModernRefusalsSayWhy) {
-  std::string bomb;
+  DxfBuilder bomb;
   for (int i = 0; i < 8; ++i)
     bomb += Block("B" + std::to_string(i), Insert("B" + std::to_string(i + 1), 100, 100));
   bomb += Block("B8", kLine);
-  std::string deep;
+  DxfBuilder deep;
   for (int i = 0; i < 1000; ++i)
     deep += Block("D" + std::to_string(i), Insert("D" + std::to_string(i + 1)) + kLine);
   struct Case {
@@ -401,9 +433,9 @@ TEST_F(HostileInput, ModernRefusalsSayWhy) {
       {"self-inserting", ModernSections(Block("S", Insert("S") + kLine), Insert("S")),
        "inserts itself", 1},
       {"no SEQEND",
-       ModernSections(
-           "",
-           "0\nPOLYLINE\n8\n0\n66\n1\n0\nVERTEX\n10\n1\n20\n1\n0\nVERTEX\n10\n2\n20\n2\n" + kLine),
+       ModernSections({}, DxfBuilder().Groups("0|POLYLINE|8|0|66|1|0|VERTEX|10|1|20|1"
+                                              "|0|VERTEX|10|2|20|2") +
+                              kLine),
        "without SEQEND", 1},
   };
   for (const auto& c : cases) {
@@ -423,11 +455,14 @@ TEST_F(HostileInput, AMillionVerticesInOneLwPolylineStreamWithinBoundedMemory) {
   constexpr int kVertices = 1'000'000;
   {
     std::ofstream out(path, std::ios::binary);
-    out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
-        << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n5\n2F\n100\nAcDbPolyline\n8\n0\n90\n"
-        << kVertices << "\n70\n0\n";
+    out << DxfBuilder()
+               .Header("AC1015")
+               .BeginSection("ENTITIES")
+               .Entity("LWPOLYLINE", {"5", "2F", "100", "AcDbPolyline", "8", "0", "90",
+                                      std::to_string(kVertices), "70", "0"})
+               .Text();
     for (int i = 0; i < kVertices; ++i) out << "10\n" << i << "\n20\n" << (i % 7) << "\n";
-    out << "0\nENDSEC\n0\nEOF\n";
+    out << DxfBuilder().EndSection().Eof().Text();
   }
   // Without settings: scale 1000.
   const auto result = Convert({"--settings", "/nonexistent.ini", "--reader", "auto", path});

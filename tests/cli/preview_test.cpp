@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/run_process.h"
+#include "support/dxf_builder.h"
 #include "support/temp_directory.h"
 #include "support/xml_document.h"
 
@@ -67,12 +68,15 @@ TEST_F(Preview, PictureOfOneDrawingLeavesItsRecordsAsTheyWere) {
 }
 
 TEST_F(Preview, BatchPicturesStandBesideTheirRecords) {
-  const std::string handles = Write("handles.dxf",
-                                    "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n"
-                                    "0\nLINE\n8\n0\n10\n1\n20\n1\n11\n2\n21\n2\n0\nEOF\n");
-  const std::string broken = Write("broken.dxf",
-                                   "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n"
-                                   "8\n0\n10\nabc\n0\nEOF\n");
+  using testing::DxfBuilder;
+  const std::string handles = Write("handles.dxf", DxfBuilder()
+                                                       .Groups("0|LINE|5|1A|8|0|10|1|20|1|11|2|21|2"
+                                                               "|0|LINE|8|0|10|1|20|1|11|2|21|2")
+                                                       .Eof()
+                                                       .Text());
+  const std::string broken =
+      Write("broken.dxf",
+            DxfBuilder().Groups("0|LINE|8|0|10|1|20|2|11|3|21|4|0|LINE|8|0|10|abc").Eof().Text());
   const std::string missing = (dir_.path() / "missing.dxf").string();
   const fs::path out = dir_.path() / "out";
   const auto result =

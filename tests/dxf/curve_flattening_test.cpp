@@ -104,7 +104,7 @@ double SegmentEstimate(const std::function<CurvePoint(double)>& curve, double st
   return total;
 }
 
-TEST(CurveFlatteningTest, EllipticalArcsStayWithinToleranceWithNoMoreSegmentsThanBestUniform) {
+TEST(FlattenedCurves, EllipticalArcsStayWithinToleranceWithNoMoreSegmentsThanBestUniform) {
   const struct Case {
     EllipticalArc arc;
     double tolerance;
@@ -147,7 +147,7 @@ TEST(CurveFlatteningTest, EllipticalArcsStayWithinToleranceWithNoMoreSegmentsTha
   }
 }
 
-TEST(CurveFlatteningTest, ArcsUnderAffineTransformsGiveTheSamePoints) {
+TEST(FlattenedCurves, ArcsUnderAffineTransformsGiveTheSamePoints) {
   const struct {
     Affine2 transform;
     double start, end;
@@ -223,7 +223,7 @@ CurvePoint CoxDeBoor(const SplineCurve& s, double u) {
   return {x / w, y / w};
 }
 
-TEST(CurveFlatteningTest, SplinesStayWithinToleranceWithFewSegments) {
+TEST(FlattenedCurves, SplinesStayWithinToleranceWithFewSegments) {
   const double h = std::numbers::sqrt2 / 2;
   SplineCurve circle;  // the rational quadratic full circle of radius 50
   circle.degree = 2;
@@ -288,7 +288,7 @@ TEST(CurveFlatteningTest, SplinesStayWithinToleranceWithFewSegments) {
 
 double Angle(CurvePoint from, CurvePoint to) { return std::atan2(to.y - from.y, to.x - from.x); }
 
-TEST(CurveFlatteningTest, FitPointSplinesPassThroughTheirPointsAlongTheirTangents) {
+TEST(FlattenedCurves, FitPointSplinesPassThroughTheirPointsAlongTheirTangents) {
   SplineCurve arc;  // fit points on a half circle of radius 100, every 15 degrees
   for (int degrees = 0; degrees <= 180; degrees += 15) {
     const double t = degrees * kPi / 180;
@@ -360,7 +360,7 @@ bool AllFinite(const FlatCurve& curve) {
                      [](CurvePoint p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
-TEST(CurveFlatteningTest, HostileEllipsesGiveBoundedResults) {
+TEST(FlattenedCurves, HostileEllipsesGiveBoundedResults) {
   const std::size_t cap = 1000;
   const struct {
     const char* name;
@@ -406,7 +406,7 @@ TEST(CurveFlatteningTest, HostileEllipsesGiveBoundedResults) {
   EXPECT_LE(MaxDeviation(EllipsePoint(flat), -1, 2, curve.points, 100000), 0.01 * (1 + 1e-9));
 }
 
-TEST(CurveFlatteningTest, HostileSplinesGiveBoundedResults) {
+TEST(FlattenedCurves, HostileSplinesGiveBoundedResults) {
   SplineCurve good;
   good.degree = 2;
   good.controlPoints = {{0, 0}, {1, 1}, {2, 0}};

@@ -44,7 +44,7 @@ void ExpectTextValues(DrawingText& text, const std::vector<TextCase>& cases) {
   }
 }
 
-TEST(DrawingTextTest, TextEscapesAndPercentCodes) {
+TEST(DrawingTextDecoding, TextEscapesAndPercentCodes) {
   DrawingText text("AC1021", "", Cp932());
   ExpectTextValues(text,
                    {
@@ -88,7 +88,7 @@ TEST(DrawingTextTest, TextEscapesAndPercentCodes) {
                    });
 }
 
-TEST(DrawingTextTest, NamesDecodeOnlyUnicodeAndMultiByteEscapes) {
+TEST(DrawingTextDecoding, NamesDecodeOnlyUnicodeAndMultiByteEscapes) {
   DrawingText text("AC1015", "ANSI_932", Cp932());
   EXPECT_EQ(text.Name("\\U+5B9F%%d^I\\P{a}"), "\x8E\xC0%%d^I\\P{a}");  // 実
   EXPECT_EQ(text.Name("\\M+18EC0_\x83\x5C"), "\x8E\xC0_\x83\x5C");     // 実_ソ
@@ -108,7 +108,7 @@ void ExpectMTextLines(DrawingText& text, const std::vector<MTextCase>& cases) {
   }
 }
 
-TEST(DrawingTextTest, MTextFormattingCodes) {
+TEST(DrawingTextDecoding, MTextFormattingCodes) {
   DrawingText text("AC1024", "ANSI_1252", Cp932());
   ExpectMTextLines(text, {
                              {"", {""}},
@@ -148,7 +148,7 @@ TEST(DrawingTextTest, MTextFormattingCodes) {
                          });
 }
 
-TEST(DrawingTextTest, DeeplyNestedBracesAndLongTexts) {
+TEST(DrawingTextDecoding, DeeplyNestedBracesAndLongTexts) {
   DrawingText text("AC1032", "", Cp932());
   const std::size_t depth = 200000;
   EXPECT_EQ(text.MTextLines(std::string(depth, '{') + "a\\Pb" + std::string(depth, '}')),
@@ -179,7 +179,7 @@ void ExpectPageCases(const CodePage& records, const std::vector<PageCase>& cases
   }
 }
 
-TEST(DrawingTextTest, DrawingCodePagesIntoCp932Records) {
+TEST(DrawingTextDecoding, DrawingCodePagesIntoCp932Records) {
   ExpectPageCases(
       Cp932(),
       {
@@ -232,7 +232,7 @@ TEST(DrawingTextTest, DrawingCodePagesIntoCp932Records) {
       });
 }
 
-TEST(DrawingTextTest, OtherRecordsCodePages) {
+TEST(DrawingTextDecoding, OtherRecordsCodePages) {
   ExpectPageCases(Page("CP1252"),
                   {
                       {"AC1015", "ANSI_1252", "caf\xE9\\P\xB0", {"caf\xE9", "\xB0"}, 0},
@@ -244,7 +244,7 @@ TEST(DrawingTextTest, OtherRecordsCodePages) {
                                        });
 }
 
-TEST(DrawingTextTest, CodePageNames) {
+TEST(DrawingTextDecoding, CodePageNames) {
   const struct {
     const char* name;
     int number;

@@ -12,6 +12,7 @@
 #include "dxf/drawing_failure.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
+#include "support/dxf_builder.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -41,32 +42,16 @@ struct Result {
 };
 
 // "0|LINE|8|0" -> one group value per line.
-std::string Lines(std::string_view pipes) {
-  std::string text(pipes);
-  for (char& c : text) {
-    if (c == '|') c = '\n';
-  }
-  return text + "\n";
-}
+std::string Lines(std::string_view pipes) { return testing::DxfBuilder().Groups(pipes).Text(); }
 
-std::string Section(std::string_view name, std::string_view body) {
-  std::string text = "0|SECTION|2|";
-  text.append(name).append("|").append(body).append("|0|ENDSEC");
-  return text;
-}
-
-std::string Layers(std::string_view entries) {
-  std::string table = "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|3|";
-  table.append(entries).append("|0|ENDTAB");
-  return Section("TABLES", table);
-}
-
-std::string Drawing(std::string_view tables, std::string_view blocks, std::string_view entities) {
-  std::string text = Section("HEADER", "9|$ACADVER|1|AC1015");
-  if (!tables.empty()) text.append("|").append(tables);
-  if (!blocks.empty()) text.append("|").append(Section("BLOCKS", blocks));
-  text.append("|").append(Section("ENTITIES", entities)).append("|0|EOF");
-  return Lines(text);
+// An AC1015 drawing: a LAYER table with these entries and a BLOCKS section with these blocks
+// (each left out when empty), then the entities.
+std::string Drawing(std::string_view layers, std::string_view blocks, std::string_view entities) {
+  testing::DxfBuilder dxf;
+  dxf.Header("AC1015");
+  if (!layers.empty()) dxf.LayerTable(layers, "5|2|100|AcDbSymbolTable|70|3");
+  if (!blocks.empty()) dxf.Section("BLOCKS", blocks);
+  return dxf.Section("ENTITIES", entities).Eof().Text();
 }
 
 PenSetup Pens(std::string_view mapping = "") {
@@ -253,10 +238,10 @@ TEST(ModernReader, BrokenStructureIsPassedOverWithItsReason) {
 }
 
 TEST(ModernReader, OnlyVisibleModelSpaceIsDrawn) {
-  const std::string layers = Layers(
+  const std::string layers =
       "0|LAYER|5|10|100|AcDbSymbolTableRecord|2|ON|62|1|70|0"
       "|0|LAYER|5|11|2|OFF|62|-1|70|0"
-      "|0|LAYER|5|12|2|FROZEN|62|1|70|1");
+      "|0|LAYER|5|12|2|FROZEN|62|1|70|1";
   const std::string blocks =
       "0|BLOCK|8|0|2|*Paper_Space|10|0|20|0|0|LINE|8|0|0|TEXT|8|0|1|x|0|ENDBLK";
   const Result result = Read(Drawing(layers, blocks,
@@ -275,7 +260,7 @@ TEST(ModernReader, PensFollowLayerLinetypeAndColourInThatOrder) {
   PenSetup layer = Pens("Layer");
   layer.table[1] = std::string(PenCode(PenStyle::Bus));
   const std::string layers =
-      Layers("0|LAYER|5|10|2|SOLIDS|62|7|6|CONTINUOUS|0|LAYER|5|11|2|DASHES|62|7|6|DASHED");
+      "0|LAYER|5|10|2|SOLIDS|62|7|6|CONTINUOUS|0|LAYER|5|11|2|DASHES|62|7|6|DASHED";
   struct Case {
     const char* name;
     const PenSetup& pens;
@@ -499,10 +484,11 @@ TEST(ModernReader, TextsAndLayerNamesAreWrittenInTheRecordsCodePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dxf =
-        Lines(Section("HEADER", c.header) + "|" +
-              Section("ENTITIES", "0|TEXT|8|" + c.value + "|1|" + c.value) + "|0|EOF");
-    const Result result = Read(dxf);
+    const Result result = Read(testing::DxfBuilder()
+                                   .Section("HEADER", c.header)
+                                   .Section("ENTITIES", "0|TEXT|8|" + c.value + "|1|" + c.value)
+                                   .Eof()
+                                   .Text());
     ASSERT_EQ(result.drawn.size(), 1u);
     EXPECT_EQ(result.drawn[0].text, c.written);
   }

@@ -18,13 +18,13 @@ namespace {
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 
-class RecordWriterTest : public ::testing::Test {
+class RecordWriting : public ::testing::Test {
  protected:
   MemoryRecordSink sink;
   RecordWriter writer{sink};
 };
 
-TEST_F(RecordWriterTest, TextRecordIsTheHeadAndFourNumbers) {
+TEST_F(RecordWriting, TextRecordIsTheHeadAndFourNumbers) {
   writer.WriteTextRecord("Text \"R1\"", 1000, 2000, 1500, 8);
   writer.WriteTextRecord("Text \"\"", -5, 0, 0, 270);
   writer.WriteTextRecord("Text \"say \"hi\"\"", 1, 2, 3, 24);  // quotes inside stay as they are
@@ -34,7 +34,7 @@ TEST_F(RecordWriterTest, TextRecordIsTheHeadAndFourNumbers) {
             "Text \"say \"hi\"\" 1 2 3 24\r\n");
 }
 
-TEST_F(RecordWriterTest, LineRecordEndsWithItsPenOrWithItsLastNumber) {
+TEST_F(RecordWriting, LineRecordEndsWithItsPenOrWithItsLastNumber) {
   writer.WriteLineRecord(0, 0, 1000, 0, PenCode(PenStyle::Dotted));
   writer.WriteLineRecord(0, 0, 1000, 0, "");
   writer.WriteLineRecord(-1, 1000, -88, 996, PenCode(PenStyle::Bus));
@@ -46,7 +46,7 @@ TEST_F(RecordWriterTest, LineRecordEndsWithItsPenOrWithItsLastNumber) {
             "Line -2147483648 2147483647 2147483647 -2147483648 8 0 0 0\r\n");
 }
 
-TEST_F(RecordWriterTest, CircleIsAFullArcWithTheSolidPen) {
+TEST_F(RecordWriting, CircleIsAFullArcWithTheSolidPen) {
   writer.WriteCircleRecord(500, 600, 250);
   writer.WriteCircleRecord(-500, -600, 0);
   EXPECT_EQ(sink.text(),
@@ -54,7 +54,7 @@ TEST_F(RecordWriterTest, CircleIsAFullArcWithTheSolidPen) {
             "Arc -500 -600 0 0 0 8 1 0 0\r\n");
 }
 
-TEST_F(RecordWriterTest, ShorterRecordAfterALongerOneHasNothingLeftOver) {
+TEST_F(RecordWriting, ShorterRecordAfterALongerOneHasNothingLeftOver) {
   writer.WriteTextRecord("Text \"a rather long text for the first record\"", 1, 2, 3, 8);
   writer.WriteCircleRecord(1, 2, 3);
   writer.WriteLineRecord(1, 2, 3, 4, "");
@@ -71,7 +71,7 @@ struct ArcCase {
   std::int32_t cxAfter, cyAfter;
 };
 
-TEST_F(RecordWriterTest, ArcIsWrittenAsAnArcOrAsItsChord) {
+TEST_F(RecordWriting, ArcIsWrittenAsAnArcOrAsItsChord) {
   const ArcCase cases[] = {
       {"quarter arc", 1000, 2000, 500, 0, 90, "Arc 1000 2000 500 0 90 8 1 0 0", 1000, 2000},
       {"short chord", 1000, 2000, 100, 0, 15, "Line 1100 2000 1096 2025 8 1 0 0", 1100, 2000},
@@ -108,7 +108,7 @@ TEST_F(RecordWriterTest, ArcIsWrittenAsAnArcOrAsItsChord) {
   }
 }
 
-TEST_F(RecordWriterTest, ChordEndXHasNoRangeTest) {
+TEST_F(RecordWriting, ChordEndXHasNoRangeTest) {
   std::int32_t cx = 2147483640;
   std::int32_t cy = 0;
   writer.WriteArcRecord(cx, cy, 100, 95, 85);
@@ -117,7 +117,7 @@ TEST_F(RecordWriterTest, ChordEndXHasNoRangeTest) {
   EXPECT_EQ(cy, 99);
 }
 
-TEST_F(RecordWriterTest, ChordOutsideThe32BitRangeThrowsAndWritesNothing) {
+TEST_F(RecordWriting, ChordOutsideThe32BitRangeThrowsAndWritesNothing) {
   const struct {
     const char* name;
     std::int32_t cx, cy, radius, start, end;

@@ -28,7 +28,7 @@ void ExpectScales(const PenSetup& pens, float scale) {
   EXPECT_EQ(pens.scaleText, scale);
 }
 
-TEST(PenTableTest, EachStyleWordFillsItsSlotAndTheMappingWordSlot8) {
+TEST(PenTableBuilding, EachStyleWordFillsItsSlotAndTheMappingWordSlot8) {
   const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
   PenTable expected;
   expected[0] = PenCode(PenStyle::Wire);
@@ -50,7 +50,7 @@ TEST(PenTableTest, EachStyleWordFillsItsSlotAndTheMappingWordSlot8) {
   }
 }
 
-TEST(PenTableTest, StyleNameMustMatchWholeAfterTrimmingSpaces) {
+TEST(PenTableBuilding, StyleNameMustMatchWholeAfterTrimmingSpaces) {
   struct Row {
     std::string field;
     std::optional<PenStyle> style;
@@ -87,7 +87,7 @@ TEST(PenTableTest, StyleNameMustMatchWholeAfterTrimmingSpaces) {
   }
 }
 
-TEST(PenTableTest, OnlyTheJapaneseMappingWordsSetTheMode) {
+TEST(PenTableBuilding, OnlyTheJapaneseMappingWordsSetTheMode) {
   struct Row {
     std::string field;
     std::string mode;
@@ -111,7 +111,7 @@ TEST(PenTableTest, OnlyTheJapaneseMappingWordsSetTheMode) {
   }
 }
 
-TEST(PenTableTest, ScaleIsTheLeadingNumberAsAFloatOrElse1000) {
+TEST(PenTableBuilding, ScaleIsTheLeadingNumberAsAFloatOrElse1000) {
   struct Row {
     std::string field;
     double scale;
@@ -138,7 +138,7 @@ TEST(PenTableTest, ScaleIsTheLeadingNumberAsAFloatOrElse1000) {
   }
 }
 
-TEST(PenTableTest, ScaleBeyondSinglePrecisionFails) {
+TEST(PenTableBuilding, ScaleBeyondSinglePrecisionFails) {
   // The middle one is exactly halfway between the largest float and 2^128: it rounds up.
   for (const char* field :
        {"1e39", "340282356779733661637539395458142568448", "3.4028236e38", "1e400"}) {
@@ -147,7 +147,7 @@ TEST(PenTableTest, ScaleBeyondSinglePrecisionFails) {
   }
 }
 
-TEST(PenTableTest, FieldsAfterTheScaleAreIgnored) {
+TEST(PenTableBuilding, FieldsAfterTheScaleAreIgnored) {
   const PenSetup eleven = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
   Preset longer = kEveryStyleWithColorMapping;
   longer.insert(longer.end(), {"ワイヤ", "レイヤ", "5", ""});
@@ -156,7 +156,7 @@ TEST(PenTableTest, FieldsAfterTheScaleAreIgnored) {
   ExpectScales(more, 1000.0f);
 }
 
-TEST(PenTableTest, PresetWithoutAllElevenFieldsFails) {
+TEST(PenTableBuilding, PresetWithoutAllElevenFieldsFails) {
   Preset ten = kEveryStyleWithColorMapping;
   ten.pop_back();
   try {
@@ -169,14 +169,14 @@ TEST(PenTableTest, PresetWithoutAllElevenFieldsFails) {
   EXPECT_THROW(BuildPenTable(PresetKey::User1, Preset{}), Failure);
 }
 
-TEST(PenTableTest, ElevenEmptyFieldsBuildNoPensAndTheDefaultScale) {
+TEST(PenTableBuilding, ElevenEmptyFieldsBuildNoPensAndTheDefaultScale) {
   // What every preset holds after a failed settings load.
   const PenSetup pens = BuildPenTable(PresetKey::OrCAD, Preset(kPresetFieldCount));
   EXPECT_EQ(pens.table, PenTable{});
   ExpectScales(pens, 1000.0f);
 }
 
-TEST(PenTableTest, RebuildKeepsNothingOfThePreviousBuild) {
+TEST(PenTableBuilding, RebuildKeepsNothingOfThePreviousBuild) {
   PenSetup pens;
   ApplySelectedPreset(SelectedPreset{PresetKey::OrCAD, &kEveryStyleWithColorMapping}, pens);
   ASSERT_EQ(pens.MappingMode(), "Color");
@@ -189,7 +189,7 @@ TEST(PenTableTest, RebuildKeepsNothingOfThePreviousBuild) {
   ExpectScales(pens, 25.4f);
 }
 
-TEST(PenTableTest, NoSelectionKeepsTheTableAndScales) {
+TEST(PenTableBuilding, NoSelectionKeepsTheTableAndScales) {
   PenSetup pens;
   const Preset preset = {"User2", "バス", "", "", "", "", "", "", "点線", "レイヤ", "2.5"};
   ApplySelectedPreset(SelectedPreset{PresetKey::User2, &preset}, pens);
@@ -202,7 +202,7 @@ TEST(PenTableTest, NoSelectionKeepsTheTableAndScales) {
   ExpectScales(pens, 2.5f);
 }
 
-TEST(PenTableTest, OnlySlotsZeroToSevenHoldPens) {
+TEST(PenTableBuilding, OnlySlotsZeroToSevenHoldPens) {
   const PenSetup pens = BuildPenTable(PresetKey::OrCAD, kEveryStyleWithColorMapping);
   for (std::size_t slot = 9; slot < 16; ++slot) EXPECT_EQ(pens.table[slot], "") << slot;
   // Slot 8 holds the mapping word, which is no pen.

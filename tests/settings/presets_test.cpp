@@ -51,7 +51,7 @@ void ExpectOnlyKeyHolds(const PresetsLoad& load, std::optional<PresetKey> key,
   }
 }
 
-TEST(PresetsTest, LoadsTheSettingsFile) {
+TEST(PresetsLoading, LoadsTheSettingsFile) {
   const std::filesystem::path path =
       std::filesystem::path(PLENVO_TEST_DATA_DIR) / "settings" / "plenvo.ini";
   const PresetsLoad load = LoadPresets(path.native(), Cp932());
@@ -73,7 +73,7 @@ TEST(PresetsTest, LoadsTheSettingsFile) {
   EXPECT_EQ(load.tooltips[Index(PresetKey::User3)], std::nullopt);
 }
 
-TEST(PresetsTest, LineIsTrimmedOfSpacesOnly) {
+TEST(PresetsLoading, LineIsTrimmedOfSpacesOnly) {
   struct Row {
     std::string bytes;
     std::string line;
@@ -94,7 +94,7 @@ TEST(PresetsTest, LineIsTrimmedOfSpacesOnly) {
   }
 }
 
-TEST(PresetsTest, FirstKeyOfTheSearchOrderDecides) {
+TEST(PresetsLoading, FirstKeyOfTheSearchOrderDecides) {
   struct Row {
     std::string bytes;
     std::optional<PresetKey> key;
@@ -123,14 +123,14 @@ TEST(PresetsTest, FirstKeyOfTheSearchOrderDecides) {
   }
 }
 
-TEST(PresetsTest, MixedKeyLineLeavesTheOtherKeysPresetAlone) {
+TEST(PresetsLoading, MixedKeyLineLeavesTheOtherKeysPresetAlone) {
   const PresetsLoad load = ReadBytes("User3:kept\r\nUser3:a:OrCAD\r\n");
   EXPECT_EQ(load.preset(PresetKey::User3), (Preset{"User3", "kept"}));
   EXPECT_EQ(load.tooltips[Index(PresetKey::User3)], "User3:kept");
   EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"User3", "a", "OrCAD"}));
 }
 
-TEST(PresetsTest, FieldsAreSplitAtEveryColon) {
+TEST(PresetsLoading, FieldsAreSplitAtEveryColon) {
   struct Row {
     std::string line;
     Preset fields;
@@ -150,7 +150,7 @@ TEST(PresetsTest, FieldsAreSplitAtEveryColon) {
   }
 }
 
-TEST(PresetsTest, LaterLineForTheSameKeyWins) {
+TEST(PresetsLoading, LaterLineForTheSameKeyWins) {
   const PresetsLoad load = ReadBytes(
       "User1:a:b:c:d:e:f:g:h:i:j\r\n"
       "OrCAD:x\r\n"
@@ -162,7 +162,7 @@ TEST(PresetsTest, LaterLineForTheSameKeyWins) {
   EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"OrCAD", "x"}));
 }
 
-TEST(PresetsTest, EveryLineBreakEndsALine) {
+TEST(PresetsLoading, EveryLineBreakEndsALine) {
   // A lone CR or LF ends a line, and the last line needs no break.
   const PresetsLoad load = ReadBytes("OrCAD:a\rUser1:b\nUser2:c\r\nUser3:d");
   EXPECT_TRUE(load.loaded);
@@ -172,7 +172,7 @@ TEST(PresetsTest, EveryLineBreakEndsALine) {
   EXPECT_EQ(load.preset(PresetKey::User3), (Preset{"User3", "d"}));
 }
 
-TEST(PresetsTest, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
+TEST(PresetsLoading, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
   struct Case {
     const char* name;
     std::string text;
@@ -194,7 +194,7 @@ TEST(PresetsTest, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
     const PresetsLoad load = ReadBytes(c.text);
     EXPECT_TRUE(load.loaded);
     EXPECT_EQ(load.readerMode, c.mode);
-    // Older copies of the program pass the line over: it names no preset key.
+    // The line names no preset key, so it gives no tooltip either.
     for (const auto& tooltip : load.tooltips) {
       if (tooltip) {
         EXPECT_EQ(tooltip->find("DXF"), std::string::npos);
@@ -203,7 +203,7 @@ TEST(PresetsTest, TheDxfLineSetsTheReaderModeAndIsNoPreset) {
   }
 }
 
-TEST(PresetsTest, EmptyFileLoadsWithoutFieldsOrTooltips) {
+TEST(PresetsLoading, EmptyFileLoadsWithoutFieldsOrTooltips) {
   for (const std::string bytes : {"", "\r\n\r\n", "notes only\r\n"}) {
     SCOPED_TRACE(bytes);
     const PresetsLoad load = ReadBytes(bytes);
@@ -212,7 +212,7 @@ TEST(PresetsTest, EmptyFileLoadsWithoutFieldsOrTooltips) {
   }
 }
 
-TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
+TEST(PresetsLoading, BytesThatDoNotDecodeStillLoad) {
   // The lead byte before the CR LF must not swallow the break or the next line.
   const PresetsLoad load = ReadBytes("OrCAD:\xFF:\x8E\xC0\x90\xFC\r\nUser1:x\x82\r\nUser2:y\r\n");
   ASSERT_TRUE(load.loaded) << load.failure;
@@ -226,7 +226,7 @@ TEST(PresetsTest, BytesThatDoNotDecodeStillLoad) {
 #ifdef _WIN32
 // Windows set to use UTF-8 as its ANSI code page meets plenvo.ini saved either way: as UTF-8
 // (by a current editor) and in CP932 (the shipped file). Both give the same presets and pens.
-TEST(PresetsTest, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
+TEST(PresetsLoading, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
   using namespace testing::cp932;
   const CodePage page = CodePage::ForAnsiCodePage(65001);
   const std::string line = "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000";
@@ -254,13 +254,13 @@ TEST(PresetsTest, Utf8AnsiCodePageReadsUtf8AndCp932SettingsAlike) {
 }
 #endif
 
-class PresetsFileTest : public ::testing::Test {
+class UnreadablePresetsFile : public ::testing::Test {
  protected:
   testing::TempDirectory temp_{"plenvo-presets"};
   const std::filesystem::path& dir_ = temp_.path();
 };
 
-TEST_F(PresetsFileTest, UnreadableFileGivesElevenEmptyFieldsEverywhere) {
+TEST_F(UnreadablePresetsFile, UnreadableFileGivesElevenEmptyFieldsEverywhere) {
   for (const std::filesystem::path& path : {dir_ / "PLENVO.INI", dir_}) {
     SCOPED_TRACE(path.string());
     const PresetsLoad load = LoadPresets(path.native(), Cp932());
@@ -292,7 +292,7 @@ class FailingAfterBytes final : public ByteSource {
   std::size_t offset_ = 0;
 };
 
-TEST(PresetsTest, ReadFailureKeepsTooltipsButEmptiesEveryPreset) {
+TEST(PresetsLoading, ReadFailureKeepsTooltipsButEmptiesEveryPreset) {
   struct Row {
     std::string bytes;
     std::optional<std::string> orcadTooltip;

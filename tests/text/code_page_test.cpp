@@ -29,7 +29,7 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
-TEST(CodePageTest, Cp932DecodesToUtf8) {
+TEST(CodePageConversion, Cp932DecodesToUtf8) {
   const CodePage page = Cp932();
   const DecodeCase cases[] = {
       {"", ""},
@@ -50,7 +50,7 @@ TEST(CodePageTest, Cp932DecodesToUtf8) {
   }
 }
 
-TEST(CodePageTest, BytesThatDoNotDecodeBecomeReplacementAndTheRestDecodes) {
+TEST(CodePageConversion, BytesThatDoNotDecodeBecomeReplacementAndTheRestDecodes) {
   const CodePage page = Cp932();
   const std::string r = kReplacement;
   const DecodeCase cases[] = {
@@ -68,7 +68,7 @@ TEST(CodePageTest, BytesThatDoNotDecodeBecomeReplacementAndTheRestDecodes) {
   }
 }
 
-TEST(CodePageTest, LongTextDecodesWhole) {
+TEST(CodePageConversion, LongTextDecodesWhole) {
   // Larger than any small working buffer, with a bad byte far inside.
   const CodePage page = Cp932();
   const std::string bytes = Repeat("\x8E\xC0\x90\xFC", 3000) + "\xFF" + Repeat("\x82\x50", 3000);
@@ -76,14 +76,14 @@ TEST(CodePageTest, LongTextDecodesWhole) {
   EXPECT_EQ(page.ToUtf8(bytes), expected);
 }
 
-TEST(CodePageTest, EachTextStartsAfresh) {
+TEST(CodePageConversion, EachTextStartsAfresh) {
   // A lead byte left at the end of one text must not combine with the next text.
   const CodePage page = Cp932();
   EXPECT_EQ(page.ToUtf8("x\x82"), std::string("x") + kReplacement);
   EXPECT_EQ(page.ToUtf8("\x50"), "P");
 }
 
-TEST(CodePageTest, NamedPages) {
+TEST(CodePageConversion, NamedPages) {
   EXPECT_FALSE(CodePage::Named("no-such-encoding").has_value());
 
   std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
@@ -96,7 +96,7 @@ TEST(CodePageTest, NamedPages) {
   EXPECT_EQ(copy.ToUtf8(std::string("a\xFF") + "b"), std::string("a") + kReplacement + "b");
 }
 
-TEST(CodePageTest, Utf16KeepsLineBreaksAndReplacesWhatDoesNotDecode) {
+TEST(CodePageConversion, Utf16KeepsLineBreaksAndReplacesWhatDoesNotDecode) {
   const CodePage page = Cp932();
   const struct {
     std::string bytes;
@@ -139,7 +139,7 @@ std::int64_t EncodeRows(const CodePage& page, const EncodeCase* begin, const Enc
   return total;
 }
 
-TEST(CodePageTest, EncodesUtf8WritingMissingCharactersAsQuestionMarks) {
+TEST(CodePageConversion, EncodesUtf8WritingMissingCharactersAsQuestionMarks) {
   const EncodeCase cp932Cases[] = {
       {"", "", 0},
       {"OrCAD:1000", "OrCAD:1000", 0},
@@ -187,7 +187,7 @@ TEST(CodePageTest, EncodesUtf8WritingMissingCharactersAsQuestionMarks) {
   EXPECT_EQ(EncodeRows(*utf8, std::begin(utf8Cases), std::end(utf8Cases)), 1);
 }
 
-TEST(CodePageTest, LongTextEncodesWholeAndRoundTrips) {
+TEST(CodePageConversion, LongTextEncodesWholeAndRoundTrips) {
   // Larger than the working buffers, with missing characters far inside and at the very end.
   const CodePage page = Cp932();
   const std::string text =
@@ -200,7 +200,7 @@ TEST(CodePageTest, LongTextEncodesWholeAndRoundTrips) {
   EXPECT_EQ(page.ToUtf8(bytes), Repeat("実線ソ", 3000) + "?" + Repeat("１", 3000) + "φ");
 }
 
-TEST(CodePageTest, BadBytesAtRunBoundariesAndAmongLongText) {
+TEST(CodePageConversion, BadBytesAtRunBoundariesAndAmongLongText) {
   // Valid text is decoded in large runs; a bad byte is found inside its run, wherever it
   // stands, and a character cut by a run's end still decodes whole.
   const CodePage page = Cp932();
@@ -224,7 +224,7 @@ TEST(CodePageTest, BadBytesAtRunBoundariesAndAmongLongText) {
 #ifdef _WIN32
 // Windows set to use UTF-8 as its ANSI code page still meets plenvo.ini and drawings written
 // in CP932: each line reads as UTF-8 where it is valid UTF-8 and as CP932 otherwise.
-TEST(CodePageTest, Utf8AnsiCodePageReadsUtf8AndCp932Lines) {
+TEST(CodePageConversion, Utf8AnsiCodePageReadsUtf8AndCp932Lines) {
   const CodePage page = CodePage::ForAnsiCodePage(65001);
   const std::string r = kReplacement;
   const DecodeCase cases[] = {
@@ -251,7 +251,7 @@ TEST(CodePageTest, Utf8AnsiCodePageReadsUtf8AndCp932Lines) {
   EXPECT_EQ(page.ToUtf16("a\r\n\x8E\xC0\r\n実"), u"a\r\n実\r\n実");
 }
 
-TEST(CodePageTest, OtherAnsiCodePagesAndNamedUtf8DecodeOnlyTheirOwnWay) {
+TEST(CodePageConversion, OtherAnsiCodePagesAndNamedUtf8DecodeOnlyTheirOwnWay) {
   EXPECT_EQ(CodePage::ForAnsiCodePage(932).ToUtf8("\x8E\xC0\x90\xFC"), "実線");
   // Named UTF-8 (the command line's --encoding) has no CP932 fallback.
   const std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
@@ -264,12 +264,12 @@ TEST(CodePageTest, OtherAnsiCodePagesAndNamedUtf8DecodeOnlyTheirOwnWay) {
 #endif
 
 #ifndef _WIN32
-TEST(CodePageTest, DefaultReadsCp932) {
+TEST(CodePageConversion, DefaultReadsCp932) {
   EXPECT_EQ(CodePage::Default().ToUtf8("\x8E\xC0\x90\xFC\x82\x50"), "実線１");
 }
 #endif
 
-TEST(CodePageTest, CopiesDecodeAndEncodeOnSeveralThreadsAtOnce) {
+TEST(CodePageConversion, CopiesDecodeAndEncodeOnSeveralThreadsAtOnce) {
   // One converter behind every copy; parallel conversions of a batch share it, the modern
   // reader encoding its texts while the records are decoded.
   const CodePage page = Cp932();

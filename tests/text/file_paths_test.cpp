@@ -9,7 +9,7 @@ namespace {
 
 // Windows paths are wide text; the names below hold 表 and ソ, whose CP932 trail byte is a
 // backslash, so a rule applied to bytes would cut them.
-TEST(FilePathsTest, JoinsWindowsDirectoriesAndNames) {
+TEST(FilePathJoining, JoinsWindowsDirectoriesAndNames) {
   const struct {
     std::wstring directory;
     std::wstring name;
@@ -37,7 +37,7 @@ TEST(FilePathsTest, JoinsWindowsDirectoriesAndNames) {
   }
 }
 
-TEST(FilePathsTest, JoinsPosixDirectoriesAndNames) {
+TEST(FilePathJoining, JoinsPosixDirectoriesAndNames) {
   const struct {
     std::string directory;
     std::string name;

@@ -80,7 +80,7 @@ Lines ReadAll(LineReader& reader) {
   return lines;
 }
 
-TEST(LineReaderTest, SplitsByTheLineRuleAtEveryChunkSize) {
+TEST(LineSplitting, SplitsByTheLineRuleAtEveryChunkSize) {
   for (const LineCase& row : LineCases()) {
     for (const std::size_t chunk : kChunkSizes) {
       SCOPED_TRACE("input \"" + Printable(row.bytes) + "\", chunk " + std::to_string(chunk));
@@ -92,7 +92,7 @@ TEST(LineReaderTest, SplitsByTheLineRuleAtEveryChunkSize) {
   }
 }
 
-TEST(LineReaderTest, CountRemainingLinesAgreesWithReadLine) {
+TEST(LineSplitting, CountRemainingLinesAgreesWithReadLine) {
   for (const LineCase& row : LineCases()) {
     const auto total = static_cast<std::int64_t>(row.lines.size());
     for (const std::size_t chunk : kChunkSizes) {
@@ -109,7 +109,7 @@ TEST(LineReaderTest, CountRemainingLinesAgreesWithReadLine) {
   }
 }
 
-TEST(LineReaderTest, RandomBreaksSplitAndCountAlikeAtEveryChunkSize) {
+TEST(LineSplitting, RandomBreaksSplitAndCountAlikeAtEveryChunkSize) {
   // Mixed runs of breaks and text find boundary cases the table above does not list.
   std::mt19937 random(20240611);
   const char alphabet[] = {'\r', '\n', 'x', 'y'};
@@ -144,21 +144,21 @@ TEST(LineReaderTest, RandomBreaksSplitAndCountAlikeAtEveryChunkSize) {
   }
 }
 
-TEST(LineReaderTest, EmptyInputIsAtEndAndHasNoLine) {
+TEST(LineSplitting, EmptyInputIsAtEndAndHasNoLine) {
   LineReader reader(MemoryBytes(""));
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.CountRemainingLines(), 0);
   EXPECT_THROW(reader.ReadLine(), std::out_of_range);
 }
 
-TEST(LineReaderTest, LineLongerThanManyChunksComesBackWhole) {
+TEST(LineSplitting, LineLongerThanManyChunksComesBackWhole) {
   const std::string longLine(100000, 'L');
   const std::string bytes = "a\r\n" + longLine + "\r\nb";
   LineReader reader(MemoryBytes(bytes), 64);
   EXPECT_EQ(ReadAll(reader), (Lines{"a", longLine, "b"}));
 }
 
-TEST(LineReaderTest, CloseReleasesTheSourceAndReadsAsAtTheEnd) {
+TEST(LineSplitting, CloseReleasesTheSourceAndReadsAsAtTheEnd) {
   LineReader reader(MemoryBytes("a\r\nb\r\nc\r\n"), 2);
   EXPECT_EQ(reader.ReadLine(), "a");
   reader.Close();
@@ -174,20 +174,20 @@ class FailingBytes final : public ByteSource {
   }
 };
 
-TEST(LineReaderTest, SourceFailurePassesToTheCaller) {
+TEST(LineSplitting, SourceFailurePassesToTheCaller) {
   LineReader atEnd(std::make_unique<FailingBytes>());
   EXPECT_THROW(atEnd.AtEnd(), Failure);
   LineReader counting(std::make_unique<FailingBytes>());
   EXPECT_THROW(counting.CountRemainingLines(), Failure);
 }
 
-class LineReaderFileTest : public ::testing::Test {
+class LineReaderFiles : public ::testing::Test {
  protected:
   testing::TempDirectory temp_{"plenvo-line-reader"};
   const std::filesystem::path& dir_ = temp_.path();
 };
 
-TEST_F(LineReaderFileTest, ReadsTheLinesOfAFile) {
+TEST_F(LineReaderFiles, ReadsTheLinesOfAFile) {
   const auto path = temp_.Write("in.dxf", "  0\r\nSECTION\r\n  2\r\nENTITIES");
   LineReader reader(OpenFileBytes(path, FailureSubject::Drawing), 3);
   EXPECT_EQ(ReadAll(reader), (Lines{"  0", "SECTION", "  2", "ENTITIES"}));
@@ -195,7 +195,7 @@ TEST_F(LineReaderFileTest, ReadsTheLinesOfAFile) {
   EXPECT_EQ(counter.CountRemainingLines(), 4);
 }
 
-TEST_F(LineReaderFileTest, MissingFileFailsAndIsNotCreated) {
+TEST_F(LineReaderFiles, MissingFileFailsAndIsNotCreated) {
   const auto path = dir_ / "missing.ini";
   try {
     OpenFileBytes(path, FailureSubject::Settings);
@@ -208,7 +208,7 @@ TEST_F(LineReaderFileTest, MissingFileFailsAndIsNotCreated) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-TEST_F(LineReaderFileTest, DirectoryFailsToOpen) {
+TEST_F(LineReaderFiles, DirectoryFailsToOpen) {
   EXPECT_THROW(OpenFileBytes(dir_, FailureSubject::Drawing), Failure);
 }
 

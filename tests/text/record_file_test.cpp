@@ -16,13 +16,13 @@
 namespace plenvo {
 namespace {
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileWriting : public ::testing::Test {
  protected:
   testing::TempDirectory temp_{"plenvo-record-file"};
   const std::filesystem::path& dir_ = temp_.path();
 };
 
-TEST_F(RecordFileTest, LinesEndInCrLfAndKeepTheirBytes) {
+TEST_F(RecordFileWriting, LinesEndInCrLfAndKeepTheirBytes) {
   const auto path = dir_ / "out.txt";
   auto writer = RecordFileWriter::Create(path);
   writer->WriteLine("L 10 20 30 40 8 1 0 0");
@@ -33,7 +33,7 @@ TEST_F(RecordFileTest, LinesEndInCrLfAndKeepTheirBytes) {
             "L 10 20 30 40 8 1 0 0\r\n\r\nT \"\x8E\xC0\x90\xFC  x\"\r\n");
 }
 
-TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
+TEST_F(RecordFileWriting, ManyLinesArriveCompleteAndReadBackUnchanged) {
   // Far more than one internal buffer, so the file is written in several pieces.
   const auto path = dir_ / "out.txt";
   std::vector<std::string> lines;
@@ -54,7 +54,7 @@ TEST_F(RecordFileTest, ManyLinesArriveCompleteAndReadBackUnchanged) {
   EXPECT_EQ(readBack, lines);
 }
 
-TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
+TEST_F(RecordFileWriting, CreateEmptiesAnExistingFile) {
   const auto path =
       temp_.Write("out.txt", "an older and much longer record file\r\nwith two lines\r\n");
   auto writer = RecordFileWriter::Create(path);
@@ -67,7 +67,7 @@ TEST_F(RecordFileTest, CreateEmptiesAnExistingFile) {
   EXPECT_EQ(testing::ReadFileBytes(path), "x\r\n");
 }
 
-TEST_F(RecordFileTest, SecondCloseDoesNothing) {
+TEST_F(RecordFileWriting, SecondCloseDoesNothing) {
   const auto path = dir_ / "out.txt";
   auto writer = RecordFileWriter::Create(path);
   writer->WriteLine("a");
@@ -77,13 +77,13 @@ TEST_F(RecordFileTest, SecondCloseDoesNothing) {
   EXPECT_EQ(testing::ReadFileBytes(path), "a\r\n");
 }
 
-TEST_F(RecordFileTest, CreateUnderAMissingDirectoryFails) {
+TEST_F(RecordFileWriting, CreateUnderAMissingDirectoryFails) {
   const auto path = dir_ / "no-such-directory" / "out.txt";
   EXPECT_THROW(RecordFileWriter::Create(path), Failure);
   EXPECT_FALSE(std::filesystem::exists(path.parent_path()));
 }
 
-TEST(RecordFileFullDeviceTest, FullDeviceFailsAtAWriteOrAtClose) {
+TEST(RecordFileOnAFullDevice, FullDeviceFailsAtAWriteOrAtClose) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   // One short line stays buffered until Close; the long run fills the buffer on the way.
   for (const int lineCount : {1, 50000}) {
@@ -101,7 +101,7 @@ TEST(RecordFileFullDeviceTest, FullDeviceFailsAtAWriteOrAtClose) {
   }
 }
 
-TEST(RecordStreamTest, CloseFlushesButLeavesTheCallersStreamOpen) {
+TEST(RecordStreamClosing, CloseFlushesButLeavesTheCallersStreamOpen) {
   std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
   auto writer = RecordFileWriter::OnStream(stream);

@@ -29,7 +29,7 @@ std::vector<std::wstring> Items(HWND list) {
   return items;
 }
 
-class ListsTest : public ::testing::Test {
+class PathLists : public ::testing::Test {
  protected:
   void SetUp() override {
     parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr,
@@ -63,7 +63,7 @@ class ListsTest : public ::testing::Test {
   HWND combo_ = nullptr;
 };
 
-TEST_F(ListsTest, FileListShowsDxfFilesAndKeepsItsSelectionWhenSetToTheSamePath) {
+TEST_F(PathLists, FileListShowsDxfFilesAndKeepsItsSelectionWhenSetToTheSamePath) {
   FileList files;
   files.Attach(list_);
   files.Set(root_.native());
@@ -82,7 +82,7 @@ TEST_F(ListsTest, FileListShowsDxfFilesAndKeepsItsSelectionWhenSetToTheSamePath)
   EXPECT_EQ(files.path(), (root_ / "sub").native()) << "a failed set leaves the list";
 }
 
-TEST_F(ListsTest, DirectoryListRaisesItsChangeOnlyWhenThePathChanges) {
+TEST_F(PathLists, DirectoryListRaisesItsChangeOnlyWhenThePathChanges) {
   int changes = 0;
   DirectoryList directories;
   directories.Attach(list_, [&] { ++changes; });
@@ -107,7 +107,7 @@ TEST_F(ListsTest, DirectoryListRaisesItsChangeOnlyWhenThePathChanges) {
   EXPECT_EQ(directories.path(), (root_ / L"図面").native());
 }
 
-TEST_F(ListsTest, DriveListTakesTheDriveOfAPath) {
+TEST_F(PathLists, DriveListTakesTheDriveOfAPath) {
   int changes = 0;
   DriveList drives;
   drives.Attach(combo_, [&] { ++changes; });

@@ -15,7 +15,7 @@ namespace {
 
 using plenvo::testing::Cp932;
 
-class ServicesTest : public ::testing::Test {
+class DesktopServices : public ::testing::Test {
  protected:
   void SetUp() override {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
@@ -45,7 +45,7 @@ LRESULT CALLBACK CountPositions(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
-TEST_F(ServicesTest, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferently) {
+TEST_F(DesktopServices, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferently) {
   Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
   positionsSent = 0;
   SetWindowSubclass(controls_.progressBar1, CountPositions, 1, 0);
@@ -75,7 +75,7 @@ std::wstring ClipboardText() {
   return text;
 }
 
-TEST_F(ServicesTest, ClipboardGetsTheDecodedRecordTextWithItsLineBreaks) {
+TEST_F(DesktopServices, ClipboardGetsTheDecodedRecordTextWithItsLineBreaks) {
   Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
   // 実線 in CP932: 8E C0 90 FC; the records end in CR LF.
   services.PutClipboardText("Line 1 2 3 4\r\nText 1 2 \"\x8E\xC0\x90\xFC\"\r\n");
@@ -88,13 +88,13 @@ TEST_F(ServicesTest, ClipboardGetsTheDecodedRecordTextWithItsLineBreaks) {
   EXPECT_EQ(ClipboardText(), L"<none>");
 }
 
-TEST_F(ServicesTest, ActivatingAWindowThatIsNotThereFails) {
+TEST_F(DesktopServices, ActivatingAWindowThatIsNotThereFails) {
   Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
   EXPECT_THROW(services.ActivateWindow("Plenvo test: no window has this title "),
                WindowServiceError);
 }
 
-TEST(ServicesInstanceTest, ASecondInstanceSeesTheFirst) {
+TEST(SingleInstance, ASecondInstanceSeesTheFirst) {
   FormControls none;
   DriveList drive1;
   DirectoryList dir1;
