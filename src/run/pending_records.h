@@ -12,7 +12,7 @@ namespace plenvo {
 // without touching the destination; past the limit they go on to it as they come.
 class PendingRecords final : public RecordSink {
  public:
-  static constexpr std::size_t kMostHeldBytes = 8u << 20;
+  static constexpr std::size_t kMostHeldBytes = 2u << 20;
 
   explicit PendingRecords(RecordSink& inner) : inner_(inner) {}
 

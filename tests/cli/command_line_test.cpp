@@ -227,7 +227,7 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
                                                            "|0|CIRCLE|5|1B|8|0|10|1|20|1|40|1")
                                                    .Eof()
                                                    .Text());
-  const auto result = Convert({"--settings", settings_, dxf});
+  const auto result = Convert({"--settings", settings_, "--reader", "classic", dxf});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("warning: 2 entities were passed over"), std::string::npos)
