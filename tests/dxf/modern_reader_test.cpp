@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf/drawing_failure.h"
+#include "dxf/drawing_signature.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "text/code_page.h"
