@@ -203,12 +203,7 @@ void EntityRecognizer::StepLayerEntry(DrawingCursor& cursor, int code) {
     }
     case 0: {
       const int ordinal = layerCount_ - 1;
-      if (const auto pen = pens_.PenAt(colorIndex_); pen && pens_.MappingMode() == kMappingColor) {
-        SetLayerPen(ordinal, *pen);
-      }
-      if (const auto pen = pens_.PenAt(ordinal); pen && pens_.MappingMode() == kMappingLayer) {
-        SetLayerPen(ordinal, *pen);
-      }
+      if (const auto pen = pens_.MappedPen(colorIndex_, ordinal)) SetLayerPen(ordinal, *pen);
       state_ = RecognizerState::Idle;
       colorIndex_ = kNoPenSlot;  // no colour pen until a LINE names one
       return;
@@ -266,12 +261,7 @@ void EntityRecognizer::StepLine(DrawingCursor& cursor, int code) {
       break;  // BYLAYER and unknown names keep the layer's pen
     }
     case 0:
-      if (const auto pen = pens_.PenAt(colorIndex_); pen && pens_.MappingMode() == kMappingColor) {
-        linePen_ = *pen;
-      }
-      if (const auto pen = pens_.PenAt(layerIndex_); pen && pens_.MappingMode() == kMappingLayer) {
-        linePen_ = *pen;
-      }
+      if (const auto pen = pens_.MappedPen(colorIndex_, layerIndex_)) linePen_ = *pen;
       writer_.WriteLineRecord(x1_, y1_, x2_, y2_, linePen_);
       state_ = RecognizerState::Idle;
       ReportProgress(cursor);

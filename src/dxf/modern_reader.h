@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "dxf/primitive.h"
 #include "records/passed_over.h"
@@ -13,28 +12,6 @@ namespace plenvo {
 class CodePage;
 class LineReader;
 struct PenSetup;
-
-// What the start of a drawing says about it, read before a reader is chosen.
-struct DrawingSignature {
-  bool binary = false;      // an "AutoCAD Binary DXF" file
-  std::string acadVersion;  // the HEADER's $ACADVER ("AC1015"), empty when absent
-  std::int64_t lines = 0;   // lines read to find them
-};
-
-// Reads the HEADER up to $ACADVER (or the first line only, for a binary file). Never fails.
-DrawingSignature ReadDrawingSignature(LineReader& input);
-
-// True for AC1012 and later: the versions whose entities put handles and subclass markers
-// before their layer.
-bool IsModernVersion(const std::string& acadVersion);
-
-inline constexpr const char* kBinaryDxfMessage =
-    "binary DXF is not supported: save the drawing as ASCII DXF";
-
-// Nested inserts deeper than this are passed over.
-inline constexpr int kMostInsertDepth = 16;
-// An INSERT that would draw more primitives than this is passed over before any is drawn.
-inline constexpr std::int64_t kMostInsertPrimitives = 10'000'000;
 
 // The structure-aware reader: HEADER, TABLES (LAYER), BLOCKS and ENTITIES, each entity's
 // groups in any order, drawn into primitives in model space. Holds the layer table and the

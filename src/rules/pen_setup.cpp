@@ -9,4 +9,10 @@ std::optional<std::string_view> PenSetup::PenAt(int index) const {
   return std::string_view(slot);
 }
 
+std::optional<std::string_view> PenSetup::MappedPen(int colourSlot, int layerPosition) const {
+  if (MappingMode() == kMappingColor) return PenAt(colourSlot);
+  if (MappingMode() == kMappingLayer) return PenAt(layerPosition);
+  return std::nullopt;
+}
+
 }  // namespace plenvo

@@ -26,6 +26,9 @@ struct PenSetup {
   // The slot's pen when index is 0 to 7 and the slot is not empty. Any other index, in or out
   // of the table, finds no pen.
   std::optional<std::string_view> PenAt(int index) const;
+  // The pen the mapping word puts over a line's own: under "Color" the colour's slot pen, under
+  // "Layer" the layer position's slot pen; none under any other word or for an empty slot.
+  std::optional<std::string_view> MappedPen(int colourSlot, int layerPosition) const;
 };
 
 }  // namespace plenvo

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "dxf/drawing_failure.h"
+#include "dxf/drawing_signature.h"
 #include "dxf/modern_reader.h"
 #include "dxf/record_primitive_sink.h"
 #include "records/record_writer.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dxf/drawing_failure.h"
+#include "dxf/drawing_signature.h"
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
@@ -553,6 +554,41 @@ TEST(ModernReader, AMillionVertexPolylineIsDrawnWhileItIsRead) {
   ASSERT_EQ(result.drawn.size(), static_cast<std::size_t>(vertices));
   ExpectLine(result.drawn[0], 0, 0, 1, 1);
   ExpectLine(result.drawn.back(), vertices - 1, 1, 0, 0);  // the closing side
+}
+
+// What DrawEntity checks before drawing, a long LWPOLYLINE meets when its vertices begin to
+// stream; an extrusion that comes after them cannot mirror what was drawn and is counted.
+TEST(ModernReader, ALongPolylineDrawnWhileReadMeetsTheSameRules) {
+  const struct {
+    const char* what;
+    const char* before;  // groups before the vertices
+    const char* after;   // groups after them
+    std::size_t drawn;
+    std::vector<std::string> passedOver;
+  } cases[] = {
+      {"on a layer that is off", "8\nOFF\n", "", 0, {"LWPOLYLINE 1 (on a layer that is off)"}},
+      {"invisible", "8\n0\n60\n1\n", "", 0, {"LWPOLYLINE 1 (invisible)"}},
+      {"tilted", "8\n0\n210\n1\n230\n0\n", "", 0, {"LWPOLYLINE 1 (not in the drawing plane)"}},
+      {"extrusion after the vertices",
+       "8\n0\n",
+       "230\n-1\n",
+       69'999,
+       {"LWPOLYLINE 1 (extrusion after 65536 vertices (drawn unmirrored))"}},
+  };
+  constexpr int kVertices = 70'000;
+  std::string vertices;
+  for (int i = 0; i < kVertices; ++i) vertices += "10\n" + std::to_string(i) + "\n20\n0\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dxf =
+        Lines(Section("TABLES", "0|TABLE|2|LAYER|0|LAYER|2|OFF|62|-1|0|ENDTAB")) +
+        "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n" + c.before + vertices + c.after +
+        "0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    const Result result = Read(dxf, Pens(), LineReader::kDefaultChunkSize);
+    ASSERT_EQ(result.drawn.size(), c.drawn + 1);  // and the LINE after it
+    if (c.drawn > 0) ExpectLine(result.drawn[0], 0, 0, 1, 0);
+    EXPECT_EQ(result.passedOver, c.passedOver);
+  }
 }
 
 TEST(DrawingSignature, BinaryFilesAndVersions) {

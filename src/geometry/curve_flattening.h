@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/affine.h"
+
 namespace plenvo {
 
 // Curves as polylines: pure geometry in double precision, in drawing units. The tolerance is the
@@ -52,16 +54,6 @@ struct EllipticalArc {
 FlatCurve FlattenEllipticalArc(const EllipticalArc& arc, double tolerance,
                                std::size_t maxSegments = kMaxCurveSegments);
 
-// p -> (xx p.x + xy p.y + dx, yx p.x + yy p.y + dy).
-struct Affine2 {
-  double xx = 1;
-  double xy = 0;
-  double yx = 0;
-  double yy = 1;
-  double dx = 0;
-  double dy = 0;
-};
-
 // The image of a circular arc (angles in radians, counter-clockwise from start to end) under an
 // affine transform, as an elliptical arc over the same points. Under a mirroring transform it
 // runs the other way (an elliptical arc always runs counter-clockwise): from the image of the
@@ -69,7 +61,7 @@ struct Affine2 {
 // circle to a point.
 std::optional<EllipticalArc> TransformCircularArc(CurvePoint center, double radius,
                                                   double startAngle, double endAngle,
-                                                  const Affine2& transform);
+                                                  const Affine& transform);
 
 // A SPLINE as DXF has it.
 struct SplineCurve {

@@ -1,4 +1,4 @@
-#include "dxf/affine.h"
+#include "geometry/affine.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dxf/curve_flattening.h"
+#include "geometry/curve_flattening.h"
 
 #include <gtest/gtest.h>
 
@@ -149,28 +149,28 @@ TEST(FlattenedCurves, EllipticalArcsStayWithinToleranceWithNoMoreSegmentsThanBes
 
 TEST(FlattenedCurves, ArcsUnderAffineTransformsGiveTheSamePoints) {
   const struct {
-    Affine2 transform;
+    Affine transform;
     double start, end;
   } cases[] = {
       {{2, 0, 0, 1, 10, 20}, 0.2, 1.5},         // stretched along x
       {{0.5, 0, 0, 3, 0, 0}, 0, 2 * kPi},       // along y: the major axis turns
       {{-1, 0, 0, 1, 0, 0}, 0.2, 1.5},          // mirrored
-      {{1.2, 0.7, -0.4, 0.9, 3, 4}, 5.5, 0.5},  // sheared, through 0
+      {{1.2, -0.4, 0.7, 0.9, 3, 4}, 5.5, 0.5},  // sheared, through 0
       {{-2, 1, 1, 1, 0, 0}, 1, 3},              // sheared and mirrored
   };
   const CurvePoint center{3, -2};
   const double radius = 7;
   for (const auto& row : cases) {
-    SCOPED_TRACE(std::to_string(row.transform.xx) + " " + std::to_string(row.transform.xy) + " " +
-                 std::to_string(row.transform.yx) + " " + std::to_string(row.transform.yy));
+    SCOPED_TRACE(std::to_string(row.transform.a) + " " + std::to_string(row.transform.c) + " " +
+                 std::to_string(row.transform.b) + " " + std::to_string(row.transform.d));
     const auto arc = TransformCircularArc(center, radius, row.start, row.end, row.transform);
     ASSERT_TRUE(arc.has_value());
     EXPECT_LE(arc->ratio, 1.0);
     const auto image = [&](double angle) {
-      const Affine2& m = row.transform;
+      const Affine& m = row.transform;
       const double x = center.x + radius * std::cos(angle);
       const double y = center.y + radius * std::sin(angle);
-      return CurvePoint{m.xx * x + m.xy * y + m.dx, m.yx * x + m.yy * y + m.dy};
+      return CurvePoint{m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
     };
     double end = row.end;
     while (end <= row.start) end += 2 * kPi;
@@ -178,8 +178,8 @@ TEST(FlattenedCurves, ArcsUnderAffineTransformsGiveTheSamePoints) {
     ASSERT_EQ(curve.status, FlattenStatus::kOk);
     // The same ends (a mirrored arc runs from the image of the end to that of the start), and
     // the whole image within the tolerance.
-    const Affine2& m = row.transform;
-    const bool mirrored = m.xx * m.yy - m.xy * m.yx < 0;
+    const Affine& m = row.transform;
+    const bool mirrored = m.a * m.d - m.c * m.b < 0;
     const double first = mirrored ? end : row.start;
     const double last = mirrored ? row.start : end;
     EXPECT_NEAR(curve.points.front().x, image(first).x, 1e-9);

@@ -1,4 +1,4 @@
-#include "dxf/curve_flattening.h"
+#include "geometry/curve_flattening.h"
 
 #include <algorithm>
 #include <array>
@@ -186,15 +186,15 @@ FlatCurve FlattenEllipticalArc(const EllipticalArc& arc, double tolerance,
 
 std::optional<EllipticalArc> TransformCircularArc(CurvePoint center, double radius,
                                                   double startAngle, double endAngle,
-                                                  const Affine2& m) {
+                                                  const Affine& m) {
   if (!Finite(center) || !Finite(radius) || !Finite(startAngle) || !Finite(endAngle) ||
-      !Finite(m.xx) || !Finite(m.xy) || !Finite(m.yx) || !Finite(m.yy) || !Finite(m.dx) ||
-      !Finite(m.dy)) {
+      !Finite(m.a) || !Finite(m.c) || !Finite(m.b) || !Finite(m.d) || !Finite(m.e) ||
+      !Finite(m.f)) {
     return std::nullopt;
   }
   // point(theta) = c' + u cos theta + v sin theta with u, v the images of the radius vectors.
-  const CurvePoint u{m.xx * radius, m.yx * radius};
-  const CurvePoint v{m.xy * radius, m.yy * radius};
+  const CurvePoint u{m.a * radius, m.b * radius};
+  const CurvePoint v{m.c * radius, m.d * radius};
   // The parameter shift to the major axis: where |point - c'| is largest.
   const double shift = 0.5 * std::atan2(2 * (u.x * v.x + u.y * v.y),
                                         (u.x * u.x + u.y * u.y) - (v.x * v.x + v.y * v.y));
@@ -206,7 +206,7 @@ std::optional<EllipticalArc> TransformCircularArc(CurvePoint center, double radi
   const double minorLength = std::hypot(other.x, other.y);
   if (!(majorLength > 0) || !Finite(majorLength)) return std::nullopt;
   EllipticalArc arc;
-  arc.center = {m.xx * center.x + m.xy * center.y + m.dx, m.yx * center.x + m.yy * center.y + m.dy};
+  arc.center = {m.a * center.x + m.c * center.y + m.e, m.b * center.x + m.d * center.y + m.f};
   arc.majorAxis = major;
   arc.ratio = minorLength / majorLength;
   // point(theta) = c' + major cos(theta - shift) + other sin(theta - shift). other is the minor

@@ -1,0 +1,130 @@
+#include "dxf/block_expansion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dxf/entity_drawing.h"
+#include "dxf/text_drawing.h"
+#include "records/pass_reasons.h"
+
+namespace plenvo {
+namespace {
+
+using namespace pass_reasons;
+
+// Why the block an INSERT or DIMENSION names is not drawn, or nullopt: it does not exist, it
+// is being drawn already, the nesting is too deep, or (at the top) its copies would draw too
+// many primitives.
+std::optional<std::string_view> Refusal(DrawContext& context, Block* block, const Frame& frame,
+                                        std::int64_t copies) {
+  if (!block) return kUnknownBlock;
+  if (block->onChain) return kSelfInsert;
+  if (frame.depth >= kMostInsertDepth) return kTooDeep;
+  if (!frame.inBlock &&
+      SaturatingProduct(copies,
+                        std::max<std::int64_t>(1, context.blocks.Cost(*block, frame.depth + 1))) >
+          kMostInsertPrimitives)
+    return kTooMany;
+  return std::nullopt;
+}
+
+Block* NamedBlock(DrawContext& context, const Entity& entity) {
+  const StoredGroup* nameGroup = entity.Find(2);
+  return nameGroup ? context.blocks.Find(nameGroup->value) : nullptr;
+}
+
+void DrawBlock(DrawContext& context, Block& block, const Frame& frame) {
+  block.onChain = true;
+  StoredCursor cursor(block.entities);
+  while (const Entity* entity = cursor.Next()) DrawEntity(context, *entity, cursor, frame);
+  block.onChain = false;
+}
+
+void DrawAttributes(DrawContext& context, EntityCursor& cursor, const Frame& frame) {
+  while (const Entity* next = cursor.Next()) {
+    if (next->kind == "SEQEND") return;
+    if (next->kind != "ATTRIB") {
+      cursor.PutBack();
+      context.passedOver.Add(kNoSeqend, "INSERT");
+      return;
+    }
+    if ((IntegerOr(*next, 70, 0) & 1) != 0) continue;  // an invisible attribute
+    std::string_view layer;
+    if (!context.Visible(*next, frame, layer)) continue;
+    DrawText(context, *next, frame, layer, true);
+  }
+}
+
+}  // namespace
+
+void DrawInsert(DrawContext& context, const Entity& entity, EntityCursor& cursor,
+                const Frame& frame, std::string_view layer) {
+  // The attributes follow the INSERT in the cursor: copy what the block needs first.
+  const Entity insert = entity;
+  const std::string layerName(layer);
+  const bool hasAttributes = IntegerOr(insert, 66, 0) == 1;
+  bool mirror = false;
+  if (!context.OwnPlane(insert, mirror)) {
+    SkipFollowers(insert, cursor);
+    return;
+  }
+  Block* block = NamedBlock(context, insert);
+  const std::int32_t columns = std::max(1, IntegerOr(insert, 70, 1));
+  const std::int32_t rows = std::max(1, IntegerOr(insert, 71, 1));
+  const Affine ownPlane = DrawContext::EntityTransform(frame, mirror);
+  if (const auto refusal = Refusal(context, block, frame, SaturatingProduct(columns, rows))) {
+    context.passedOver.Add(*refusal, insert.kind);
+  } else {
+    const double x = NumberOr(insert, 10, 0);
+    const double y = NumberOr(insert, 20, 0);
+    const double scaleX = NumberOr(insert, 41, 1);
+    const double scaleY = NumberOr(insert, 42, 1);
+    const double rotation = NumberOr(insert, 50, 0);
+    const double columnSpacing = NumberOr(insert, 44, 0);
+    const double rowSpacing = NumberOr(insert, 45, 0);
+    const Affine turn = Affine::Rotation(rotation);
+    const Affine shape =
+        Affine::Compose(turn, Affine::Compose(Affine::Scaling(scaleX, scaleY),
+                                              Affine::Translation(-block->baseX, -block->baseY)));
+    Frame inner;
+    inner.inBlock = true;
+    inner.layer = layerName;
+    inner.colour = DrawingProperties::Colour(insert, frame);
+    inner.linetypePen = DrawingProperties::LinetypePen(insert, frame);
+    inner.depth = frame.depth + 1;
+    for (std::int32_t row = 0; row < rows; ++row) {
+      for (std::int32_t column = 0; column < columns; ++column) {
+        // The array steps along the insert's own rotated axes.
+        double offsetX = column * columnSpacing;
+        double offsetY = row * rowSpacing;
+        turn.ApplyVector(offsetX, offsetY);
+        inner.transform = Affine::Compose(
+            ownPlane, Affine::Compose(Affine::Translation(x + offsetX, y + offsetY), shape));
+        DrawBlock(context, *block, inner);
+      }
+    }
+  }
+  if (hasAttributes) DrawAttributes(context, cursor, frame);
+}
+
+void DrawDimension(DrawContext& context, const Entity& entity, const Frame& frame,
+                   std::string_view layer) {
+  Block* block = NamedBlock(context, entity);
+  if (const auto refusal = Refusal(context, block, frame, 1)) {
+    context.passedOver.Add(*refusal, entity.kind);
+    return;
+  }
+  // The block already stands where the dimension is drawn.
+  Frame inner = frame;
+  inner.inBlock = true;
+  const std::string layerName(layer);
+  inner.layer = layerName;
+  inner.colour = DrawingProperties::Colour(entity, frame);
+  inner.linetypePen = DrawingProperties::LinetypePen(entity, frame);
+  inner.depth = frame.depth + 1;
+  DrawBlock(context, *block, inner);
+}
+
+}  // namespace plenvo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "dxf/drawing_context.h"
+
+namespace plenvo {
+
+// ELLIPSE and SPLINE, flattened to lines within one record unit.
+void DrawEllipse(DrawContext& context, const Entity& entity, const Frame& frame,
+                 std::string_view layer);
+void DrawSpline(DrawContext& context, const Entity& entity, const Frame& frame,
+                std::string_view layer);
+// A circular arc (radians) under a transform that does not keep circles: drawn as lines.
+void DrawEllipticalImage(DrawContext& context, double cx, double cy, double r, double start,
+                         double end, const Affine& transform, const Entity& entity,
+                         std::string_view layer);
+
+}  // namespace plenvo

@@ -1,0 +1,67 @@
+#include "dxf/drawing_context.h"
+
+#include <cmath>
+
+#include "dxf/drawing_failure.h"
+#include "records/pass_reasons.h"
+
+namespace plenvo {
+namespace {
+
+// The arbitrary-axis rule: an extrusion this close to the z axis keeps the drawing plane.
+constexpr double kAxisNear = 1.0 / 64.0;
+
+}  // namespace
+
+using namespace pass_reasons;
+
+DrawingText& DrawContext::Text() {
+  if (!text_) text_ = std::make_unique<DrawingText>(acadVersion, dwgCodePage, records_);
+  return *text_;
+}
+
+std::string_view DrawContext::LayerName(std::string_view raw) {
+  const std::string key(raw);
+  auto found = layerNames_.find(key);
+  if (found == layerNames_.end()) found = layerNames_.emplace(key, Text().Name(raw)).first;
+  return found->second;
+}
+
+bool DrawContext::Visible(const Entity& entity, const Frame& frame, std::string_view& layer) {
+  const auto reason = properties.Hidden(entity, frame, layer);
+  if (reason) passedOver.Add(*reason, entity.kind);
+  return !reason;
+}
+
+bool DrawContext::OwnPlane(const Entity& entity, bool& mirror) {
+  mirror = false;
+  const double x = NumberOr(entity, 210, 0);
+  const double y = NumberOr(entity, 220, 0);
+  const double z = NumberOr(entity, 230, 1);
+  if (std::fabs(x) >= kAxisNear || std::fabs(y) >= kAxisNear) {
+    passedOver.Add(kTilted, entity.kind);
+    return false;
+  }
+  mirror = z < 0;
+  return true;
+}
+
+Affine DrawContext::EntityTransform(const Frame& frame, bool mirror) {
+  return mirror ? Affine::Compose(frame.transform, Affine::Scaling(-1, 1)) : frame.transform;
+}
+
+bool DrawContext::Emit(Primitive& primitive, std::string_view kind) {
+  if (!primitive.computed) {
+    sink_.Draw(primitive);
+    return true;
+  }
+  try {
+    sink_.Draw(primitive);
+    return true;
+  } catch (const DrawingFailure&) {
+    passedOver.Add(kOutOfRange, kind);
+    return false;
+  }
+}
+
+}  // namespace plenvo
