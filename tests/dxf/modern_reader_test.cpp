@@ -580,10 +580,11 @@ TEST(ModernReader, ALongPolylineDrawnWhileReadMeetsTheSameRules) {
   for (int i = 0; i < kVertices; ++i) vertices += "10\n" + std::to_string(i) + "\n20\n0\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string dxf =
-        Lines(Section("TABLES", "0|TABLE|2|LAYER|0|LAYER|2|OFF|62|-1|0|ENDTAB")) +
-        "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n" + c.before + vertices + c.after +
-        "0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    const std::string dxf = testing::DxfBuilder()
+                                .Section("TABLES", "0|TABLE|2|LAYER|0|LAYER|2|OFF|62|-1|0|ENDTAB")
+                                .Text() +
+                            "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n" + c.before + vertices +
+                            c.after + "0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
     const Result result = Read(dxf, Pens(), LineReader::kDefaultChunkSize);
     ASSERT_EQ(result.drawn.size(), c.drawn + 1);  // and the LINE after it
     if (c.drawn > 0) ExpectLine(result.drawn[0], 0, 0, 1, 0);
