@@ -18,7 +18,7 @@
 #include "cli/progress_line.h"
 
 #ifdef _WIN32
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 #endif
 
 namespace plenvo {
@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kExitConverted = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-bool IsDxfName(const fs::path& path) {
-  const PathString extension = path.extension().native();
-  if (extension.size() != 4 || extension[0] != '.') return false;
-  const auto lower = [](auto c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return lower(extension[1]) == 'd' && lower(extension[2]) == 'x' && lower(extension[3]) == 'f';
-}
 
 // Paths compared as the file system compares them: without regard to case on Windows.
 PathString NameKey(PathString name) {
@@ -66,7 +59,7 @@ std::vector<PathString> ExpandInputs(const CommandLine& line, std::string& notes
     std::vector<PathString> found;
     const auto take = [&](const fs::directory_entry& entry) {
       std::error_code ignored;
-      if (entry.is_regular_file(ignored) && IsDxfName(entry.path())) {
+      if (entry.is_regular_file(ignored) && HasDxfExtension(entry.path().filename().native())) {
         found.push_back(entry.path().native());
       }
     };

@@ -10,8 +10,8 @@
 #include "text/record_file.h"
 
 #ifdef _WIN32
-#include "platform/win32/program_path.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/program_path.h"
+#include "platform/win32_base/wide_text.h"
 #endif
 
 namespace plenvo {
@@ -47,10 +47,6 @@ PathString CliEnvironment::CanonicalPath(const PathString& path) {
   return win32::UpperCaseWide(path);
 }
 #endif
-
-std::unique_ptr<LineReader> CliEnvironment::OpenDrawing(const PathString& path) {
-  return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
-}
 
 PathString CliEnvironment::ProgramDirectory() { return ExecutableDirectory(); }
 

@@ -22,7 +22,6 @@ class CliEnvironment final : public WindowlessEnvironment {
   // Upper-cased as wide text, never byte by byte: CP932 trail bytes include a to z.
   PathString CanonicalPath(const PathString& path) override;
 #endif
-  std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override;
   PathString ProgramDirectory() override;
   // Opens the output; the record file's path is not used, so nothing is written beside
   // the program.

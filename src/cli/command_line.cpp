@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 #endif
 
 namespace plenvo {

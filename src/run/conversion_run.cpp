@@ -351,6 +351,10 @@ ConvertOutcome Run::Execute() {
 
 }  // namespace
 
+std::unique_ptr<LineReader> RunEnvironment::OpenDrawing(const PathString& path) {
+  return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
+}
+
 PathString RecordFileName() {
   const std::string name = "TmpFile.qvd";
   return PathString(name.begin(), name.end());

@@ -29,8 +29,9 @@ class RunEnvironment {
 
   // The path as the platform opens it; Windows upper-cases it (as wide text).
   virtual PathString CanonicalPath(const PathString& path) { return path; }
-  // Opens the drawing for reading (throws Failure).
-  virtual std::unique_ptr<LineReader> OpenDrawing(const PathString& path) = 0;
+  // Opens the drawing for reading (throws Failure): the file's bytes, unless the caller reads
+  // them from elsewhere.
+  virtual std::unique_ptr<LineReader> OpenDrawing(const PathString& path);
   // The directory of the program, where the record file lives.
   virtual PathString ProgramDirectory() = 0;
   // Where the record file goes when it cannot be created in the program's directory (a folder

@@ -5,8 +5,9 @@
 
 namespace plenvo {
 
-// Which reader converts a drawing: the original rules, the structure-aware reader, or the
-// structure-aware reader for AC1012 and later drawings and the original rules for the rest.
+// Which reader converts a drawing: the classic rules, the structure-aware reader, or auto: the
+// structure-aware reader for AC1012 and later drawings, and for older ones whenever the classic
+// rules would lose an entity it draws; the classic rules for the rest.
 enum class ReaderMode { Classic, Modern, Auto };
 
 std::string_view ReaderModeName(ReaderMode mode) noexcept;  // "classic", "modern", "auto"

@@ -53,19 +53,6 @@ std::string PassedOverParagraph(const PassedOver& passedOver) {
 
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
 
-// The name ends in ".dxf", letters in any case: the file list's pattern.
-bool HasDxfExtension(const PathString& name) {
-  constexpr std::string_view kExtension = ".dxf";
-  if (name.size() < kExtension.size()) return false;
-  const std::size_t start = name.size() - kExtension.size();
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    auto c = name[start + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<decltype(c)>(c - 'A' + 'a');
-    if (c != static_cast<decltype(c)>(kExtension[i])) return false;
-  }
-  return true;
-}
-
 void DeleteRecordFile(const PathString& path) {
   std::error_code error;
   if (std::filesystem::remove(path, error)) return;
@@ -93,9 +80,6 @@ class Form1::RunServices final : public RunEnvironment {
 
   PathString CanonicalPath(const PathString& path) override {
     return services_.UpperCasePath(path);
-  }
-  std::unique_ptr<LineReader> OpenDrawing(const PathString& path) override {
-    return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
   }
   PathString ProgramDirectory() override { return services_.ProgramDirectory(); }
   PathString SpareRecordDirectory() override { return services_.UserDataDirectory(); }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace plenvo {
 
@@ -38,6 +39,21 @@ String JoinDirectoryAndName(const String& directory, const String& name,
   joined += separator;
   joined += name;
   return joined;
+}
+
+// The name ends in ".dxf", letters in any case: the drawings the program lists and converts.
+template <class String>
+bool HasDxfExtension(const String& name) {
+  using Char = typename String::value_type;
+  constexpr std::string_view kExtension = ".dxf";
+  if (name.size() < kExtension.size()) return false;
+  const std::size_t start = name.size() - kExtension.size();
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    Char c = name[start + i];
+    if (c >= Char('A') && c <= Char('Z')) c = static_cast<Char>(c - Char('A') + Char('a'));
+    if (c != static_cast<Char>(kExtension[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace plenvo

@@ -19,7 +19,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 
 namespace {
 

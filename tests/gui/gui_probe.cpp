@@ -50,7 +50,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/win32/help_file.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 
 namespace plenvo::win32 {
 namespace {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
+#include "text/file_paths.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -36,11 +37,7 @@ std::wstring NormalizeDirectory(std::wstring path) {
 
 bool SamePath(std::wstring_view a, std::wstring_view b) { return EqualIgnoringCase(a, b); }
 
-bool MatchesDxfPattern(std::wstring_view name) {
-  constexpr std::wstring_view kExtension = L".DXF";
-  return name.size() >= kExtension.size() &&
-         EqualIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
-}
+bool MatchesDxfPattern(std::wstring_view name) { return HasDxfExtension(name); }
 
 void SortNames(std::vector<std::wstring>& names) {
   std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/win32/win32_error_text.h"
+#include "platform/win32_base/win32_error_text.h"
 #include "shell/window_services.h"
 
 namespace plenvo::win32 {

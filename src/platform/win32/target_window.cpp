@@ -1,6 +1,6 @@
 #include "platform/win32/target_window.h"
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 #include "shell/window_services.h"
 
 namespace plenvo::win32 {

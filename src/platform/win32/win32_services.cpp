@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "platform/win32/help_file.h"
-#include "platform/win32/program_path.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error_text.h"
+#include "platform/win32_base/program_path.h"
+#include "platform/win32_base/wide_text.h"
+#include "platform/win32_base/win32_error_text.h"
 #include "plenvo/version.h"
 
 namespace plenvo::win32 {

@@ -1,6 +1,6 @@
-#include "platform/win32/win32_error_text.h"
+#include "platform/win32_base/win32_error_text.h"
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32_base/wide_text.h"
 
 namespace plenvo::win32 {
 
