@@ -64,21 +64,38 @@ cp "$repo/examples/plenvo.ini" "$folder/"
 for name in r12 ac1015; do ln -s "$data/$name-$size.dxf" "$folder/$name.dxf"; done
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+# CPU seconds (user and system) a process has used so far.
+ticks="$(getconf CLK_TCK)"
+cpu_of() { awk -v t="$ticks" '{printf "%.3f\n", ($14 + $15) / t}' "/proc/$1/stat"; }
+# The wineserver of this prefix: the transfer to the clipboard is its work as much as ours.
+server_pid=""
+for status in /proc/[0-9]*/comm; do
+  pid="${status#/proc/}"
+  pid="${pid%/comm}"
+  case "$(cat "$status" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+    server_pid="$pid"
+done
+[ -n "$server_pid" ] || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
+# Wall seconds, then CPU seconds of the program and the wineserver together.
 seconds_of() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.3f\n", b - a}'
+  local start=$EPOCHREALTIME server
+  server="$(cpu_of "$server_pid")"
+  /usr/bin/time -f "%U %S" -o "$work/time.txt" "$@" >/dev/null 2>&1
+  awk -v a="$start" -v b="$EPOCHREALTIME" -v s0="$server" -v s1="$(cpu_of "$server_pid")" \
+    '{printf "%.3f %.3f\n", b - a, $1 + $2 + s1 - s0}' "$work/time.txt"
 }
 
-declare -A cli stages_whole stages_chunks box caption back
+declare -A cli cli_cpu box_cpu stages_whole stages_chunks box caption back
 for name in r12 ac1015; do
   for _ in $(seq "$rounds"); do
     seconds_of wine 'C:\Plenvo\plenvo-convert.exe' --settings 'C:\Plenvo\plenvo.ini' \
       --output 'C:\Plenvo\out.qvd' "C:\\Plenvo\\$name.dxf"
   done >"$work/cli-$name.txt"
-  cli[$name]="$(median <"$work/cli-$name.txt")"
+  cli[$name]="$(cut -d' ' -f1 "$work/cli-$name.txt" | median)"
+  cli_cpu[$name]="$(cut -d' ' -f2 "$work/cli-$name.txt" | median)"
   stages_whole[$name]="$(wine 'C:\Plenvo\plenvo-bench-handoff-stages.exe' 'C:\Plenvo\out.qvd' \
-    whole "$rounds" 2>&1 | grep -a 'whole file' || true)"
+    whole "$rounds" 2>&1 | grep -a -e 'whole file' -e '^code page' | tr '\n' ' ' || true)"
   stages_chunks[$name]="$(wine 'C:\Plenvo\plenvo-bench-handoff-stages.exe' 'C:\Plenvo\out.qvd' \
     chunks "$rounds" 2>&1 | grep -a 'in chunks' || true)"
   records_mb="$(stat -c %s "$folder/out.qvd" | awk '{printf "%.1f", $1 / 1e6}')"
@@ -96,8 +113,12 @@ memory() { awk -v key="$1:" '$1 == key {printf "%.0f", $2 / 1024}' "/proc/$plenv
 held=()
 for _ in $(seq "$rounds"); do
   for name in r12 ac1015; do
+    before="$(cpu_of "$plenvo_pid") $(cpu_of "$server_pid")"
     line="$(timeout 600 wine 'C:\Plenvo\plenvo-bench-double-click.exe' click "$caption_text" \
       "$file_list_id" "$name.dxf")"
+    after="$(cpu_of "$plenvo_pid") $(cpu_of "$server_pid")"
+    awk -v b="$before" -v a="$after" 'BEGIN {split(b, x, " "); split(a, y, " ");
+      printf "%.3f\n", y[1] - x[1] + y[2] - x[2]}' >>"$work/cpu-$name.txt"
     echo "$name: $line (resident while the box is up $(memory VmRSS) MB)" >&2
     held+=("$(memory VmRSS)")
     for field in box caption back; do
@@ -113,10 +134,13 @@ for name in r12 ac1015; do
   box[$name]="$(median <"$work/box-$name.txt")"
   caption[$name]="$(median <"$work/caption-$name.txt")"
   back[$name]="$(median <"$work/back-$name.txt")"
+  box_cpu[$name]="$(median <"$work/cpu-$name.txt")"
 done
 
-echo "| Drawing ($size MB) | plenvo-convert.exe --output | double-click → box | ratio | conversion in plenvo.exe (→ caption changes) | hand-off (caption → box) |"
-echo "|---|---|---|---|---|---|"
+echo "Load average: $(cut -d' ' -f1-3 /proc/loadavg); medians of $rounds; CPU: the program's and the wineserver's"
+echo
+echo "| Drawing ($size MB) | plenvo-convert.exe --output | double-click → box | ratio | CPU: convert / desktop | conversion in plenvo.exe (→ caption changes) | hand-off (caption → box) |"
+echo "|---|---|---|---|---|---|---|"
 for name in r12 ac1015; do
   ratio="$(awk -v a="${box[$name]}" -v b="${cli[$name]}" 'BEGIN {printf "%.1f", a / b}')"
   handoff="-"
@@ -125,7 +149,8 @@ for name in r12 ac1015; do
   fi
   conv="${caption[$name]}"
   [ "$conv" != "-" ] && conv="$conv s"
-  echo "| $name | ${cli[$name]} s | ${box[$name]} s | ${ratio}× | $conv | $handoff |"
+  cpu_ratio="$(awk -v a="${box_cpu[$name]}" -v b="${cli_cpu[$name]}" 'BEGIN {printf "%.1f", a / b}')"
+  echo "| $name | ${cli[$name]} s | ${box[$name]} s | ${ratio}× | ${cli_cpu[$name]} s / ${box_cpu[$name]} s (${cpu_ratio}×) | $conv | $handoff |"
 done
 echo
 echo "plenvo.exe resident peak over the session: $peak MB; resident while each box was up: ${held[*]} MB"
