@@ -94,7 +94,7 @@ int wmain(int argc, wchar_t** argv) {
       box = seconds();
       break;
     }
-    Sleep(1);
+    Sleep(5);  // each look asks the wineserver: no more often than the figures need
   }
   if (box < 0) {
     std::fputs("no completion box\n", stderr);
