@@ -73,7 +73,7 @@ for status in /proc/[0-9]*/comm; do
   pid="${status#/proc/}"
   pid="${pid%/comm}"
   case "$(cat "$status" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
-  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
+  { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" &&
     server_pid="$pid"
 done
 [ -n "$server_pid" ] || { echo "no wineserver for $WINEPREFIX" >&2; exit 1; }
