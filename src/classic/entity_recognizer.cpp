@@ -62,7 +62,9 @@ std::int32_t EntityRecognizer::Rounded(const DrawingCursor& cursor) const {
 }
 
 void EntityRecognizer::ReportProgress(const DrawingCursor& cursor) {
-  if (progress_) progress_(static_cast<float>(cursor.line()));
+  if (!progress_ || cursor.line() - lastProgress_ < kProgressLines) return;
+  lastProgress_ = cursor.line();
+  progress_(static_cast<float>(cursor.line()));
 }
 
 void EntityRecognizer::RecognizeStep(DrawingCursor& cursor) {

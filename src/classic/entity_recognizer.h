@@ -29,6 +29,7 @@ enum class RecognizerState : std::int16_t {
 class EntityRecognizer {
  public:
   using ProgressHook = std::function<void(float)>;
+  static constexpr std::int32_t kProgressLines = 4096;
 
   EntityRecognizer(const PenSetup& pens, RecordWriter& writer, ProgressHook progress);
 
@@ -65,7 +66,8 @@ class EntityRecognizer {
 
   void AppendLayerName(std::string_view name);
   void SetLayerPen(int position, std::string_view pen);
-  // After a record: the progress bar shows the line reached.
+  // After a record: the progress bar shows the line reached, once every kProgressLines lines
+  // at most (a bar a few hundred pixels wide needs no more, and each report costs the window).
   void ReportProgress(const DrawingCursor& cursor);
 
   // Slot 2's value by the value rules, for the group in slot 1.
@@ -76,6 +78,7 @@ class EntityRecognizer {
   const PenSetup& pens_;
   RecordWriter& writer_;
   ProgressHook progress_;
+  std::int32_t lastProgress_ = 0;  // the line last reported
 
   RecognizerState state_ = RecognizerState::Idle;
   std::int16_t codeParity_ = 0;

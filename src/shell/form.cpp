@@ -1,6 +1,7 @@
 #include "shell/form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
+#include "text/record_text_decoder.h"
 
 // The texts in this file are UTF-8, as every text the shell hands to WindowServices.
 
@@ -20,6 +22,9 @@ namespace {
 constexpr std::string_view kTargetTitle = "Qv CAD ";
 constexpr std::string_view kCompletionMessage =
     "\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
+
+// Shown after the caption while the records go to the clipboard.
+constexpr const char* kHandingOverCaption = " - データをクリップボードに転送中…";
 
 constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
 constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
@@ -233,20 +238,36 @@ void Form1::ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept {
 
 void Form1::HandOffRecords(const PathString& recordFilePath, PathString& currentPath) {
   services_.SetMousePointer(MousePointer::ArrowQuestion);
-  // The record lines joined with CR LF, each line followed by it: the same text as the file
-  // holds when every line was read back as written.
-  std::string recordText;
   {
-    // Released however the block ends.
-    LineReader reader(OpenFileBytes(recordFilePath, FailureSubject::RecordFile));
-    while (!reader.AtEnd()) {
-      recordText += reader.ReadLine();
-      recordText += "\r\n";
-    }
-    reader.Close();
+    // The caption says what the wait is for, and the bar runs again as the file is read; the
+    // caption comes back however the transfer ends.
+    struct Caption {
+      WindowServices& services;
+      const std::string text = CaptionText(services.Version());
+      // Only shown: a caption that cannot be set does not stop the transfer.
+      void Show(const std::string& shown) noexcept {
+        try {
+          services.SetCaption(shown);
+        } catch (...) {
+        }
+      }
+      ~Caption() { Show(text); }
+    } caption{services_};
+    caption.Show(caption.text + kHandingOverCaption);
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(recordFilePath, unknown);
+    services_.SetProgressMin(0.0f);
+    services_.SetProgressMax(unknown || size == 0 ? 1.0f : static_cast<float>(size));
+    services_.SetProgressValue(0.0f);
+    services_.ClearClipboard();
+    // The record lines, each followed by CR LF, decoded from the file straight into the
+    // clipboard's memory.
+    services_.PutClipboardText([&](Utf16Output& text) {
+      DecodeRecordFile(recordFilePath, codePage_, text, [this](std::uint64_t read, std::uint64_t) {
+        services_.SetProgressValue(static_cast<float>(read));
+      });
+    });
   }
-  services_.ClearClipboard();
-  services_.PutClipboardText(recordText);
   DeleteRecordFile(recordFilePath);
   currentPath.clear();
   services_.SetMousePointer(MousePointer::Default);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "run/window_feedback.h"
 #include "text/file_paths.h"
+#include "text/utf16_output.h"
 
 namespace plenvo {
 
@@ -35,9 +37,11 @@ class WindowServices : public WindowFeedback {
  public:
   virtual void SetCaption(const std::string& text) = 0;
 
-  // Puts text in the system's ANSI code page on the clipboard as plain text, line breaks as
-  // they are. Throws when the clipboard cannot be opened or filled.
-  virtual void PutClipboardText(std::string_view ansiText) = 0;
+  // Puts Unicode text on the clipboard: fill writes it straight into the memory the clipboard
+  // then owns (before the clipboard is opened, so another program is not kept waiting), and
+  // nothing of it stays with the caller. Throws when fill throws, or when the memory cannot
+  // be had or the clipboard cannot be opened or filled; the clipboard is then left as it was.
+  virtual void PutClipboardText(const std::function<void(Utf16Output&)>& fill) = 0;
   // Brings the top-level window whose title is exactly title, or else one whose title starts
   // with it, to the front with the focus, without restoring, minimising or maximising it.
   // Throws when there is none.

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #else
 #include <iconv.h>
 
@@ -49,17 +51,26 @@ struct ByteClasses {
   bool lead[256] = {};
 };
 
-// Appends the decoded piece to text; false (text unchanged) when it holds a sequence that does
-// not decode.
-bool AppendDecoded(UINT codePage, DWORD flags, std::string_view piece, std::u16string& text) {
+// Appends the decoded piece to out; false (nothing appended) when it holds a sequence that does
+// not decode. Text needs no more units than it has bytes in the code pages met here: one call
+// into room of that size, and a counting call only for text that needs more.
+bool AppendDecoded(UINT codePage, DWORD flags, std::string_view piece, Utf16Output& out) {
   if (piece.empty()) return true;
   const int size = static_cast<int>(piece.size());
-  const int wide = MultiByteToWideChar(codePage, flags, piece.data(), size, nullptr, 0);
+  auto* room = reinterpret_cast<wchar_t*>(out.Room(piece.size()));
+  int wide = MultiByteToWideChar(codePage, flags, piece.data(), size, room, size);
+  const DWORD error = wide > 0 ? ERROR_SUCCESS : GetLastError();
+  out.Commit(wide > 0 ? static_cast<std::size_t>(wide) : 0);
+  if (wide > 0) return true;
+  if (error != ERROR_INSUFFICIENT_BUFFER) {
+    SetLastError(error);
+    return false;
+  }
+  wide = MultiByteToWideChar(codePage, flags, piece.data(), size, nullptr, 0);
   if (wide <= 0) return false;
-  const std::size_t at = text.size();
-  text.resize(at + static_cast<std::size_t>(wide));
-  MultiByteToWideChar(codePage, flags, piece.data(), size,
-                      reinterpret_cast<wchar_t*>(text.data() + at), wide);
+  room = reinterpret_cast<wchar_t*>(out.Room(static_cast<std::size_t>(wide)));
+  MultiByteToWideChar(codePage, flags, piece.data(), size, room, wide);
+  out.Commit(static_cast<std::size_t>(wide));
   return true;
 }
 
@@ -67,7 +78,7 @@ bool AppendDecoded(UINT codePage, DWORD flags, std::string_view piece, std::u16s
 // U+FFFD, and decoding goes on right after it: the system's own conversion would put its
 // default character there, or let a bad lead byte swallow the byte after it (a colon, say).
 void DecodeWithReplacement(UINT codePage, const ByteClasses& classes, std::string_view bytes,
-                           std::u16string& text) {
+                           Utf16Output& text) {
   if (AppendDecoded(codePage, MB_ERR_INVALID_CHARS, bytes, text)) return;
   if (GetLastError() == ERROR_INVALID_FLAGS) {
     // A code page that cannot report bad bytes decodes them its own way.
@@ -105,9 +116,76 @@ void DecodeWithReplacement(UINT codePage, const ByteClasses& classes, std::strin
       position = end;  // the bad sequence lay in what the next run starts with
       continue;
     }
-    text.push_back(u'\xFFFD');
+    *text.Room(1) = u'\xFFFD';
+    text.Commit(1);
     ++position;  // only the first byte is bad: a trail byte may start the next character
   }
+}
+
+// Whether the code page decodes each byte below 0x80 as the character of that number, as every
+// ANSI code page does. Lines of such bytes are then widened here, far faster than the system
+// decodes them, and only the other lines go to the system.
+bool AsciiIsItself(UINT codePage) {
+  char bytes[128];
+  wchar_t wide[128];
+  for (int i = 0; i < 128; ++i) bytes[i] = static_cast<char>(i);
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, 128, wide, 128) != 128) {
+    return false;
+  }
+  for (int i = 0; i < 128; ++i) {
+    if (wide[i] != static_cast<wchar_t>(i)) return false;
+  }
+  return true;
+}
+
+// The first byte at or after `from` that is 0x80 or above; bytes.size() when there is none.
+std::size_t FirstHighByte(std::string_view bytes, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t at = from;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
+void Widen(std::string_view bytes, Utf16Output& out) {
+  if (bytes.empty()) return;
+  char16_t* room = out.Room(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    room[i] = static_cast<unsigned char>(bytes[i]);
+  }
+  out.Commit(bytes.size());
+}
+
+// Decodes as DecodeWithReplacement does, widening the lines that are ASCII alone itself. A line
+// break never stands inside a character, so cutting the text there changes nothing.
+void DecodeLinewise(UINT codePage, const ByteClasses& classes, std::string_view bytes,
+                    Utf16Output& out) {
+  const auto lineEndAfter = [&](std::size_t at) {
+    const std::size_t lf = bytes.find('\n', at);
+    return lf == std::string_view::npos ? bytes.size() : lf + 1;
+  };
+  std::size_t position = 0;
+  while (position < bytes.size()) {
+    const std::size_t high = FirstHighByte(bytes, position);
+    if (high == bytes.size()) break;
+    const std::size_t lf = bytes.rfind('\n', high);
+    const std::size_t lineStart = lf == std::string_view::npos || lf < position ? position : lf + 1;
+    Widen(bytes.substr(position, lineStart - position), out);
+    // The run of lines that are not ASCII alone goes to the system in one piece.
+    std::size_t end = lineEndAfter(high);
+    for (;;) {
+      const std::size_t next = FirstHighByte(bytes, end);
+      if (next == bytes.size() || bytes.find('\n', end) < next) break;
+      end = lineEndAfter(next);
+    }
+    DecodeWithReplacement(codePage, classes, bytes.substr(lineStart, end - lineStart), out);
+    position = end;
+  }
+  Widen(bytes.substr(position), out);
 }
 
 enum class LineKind { Ascii, Utf8, Other };
@@ -132,10 +210,12 @@ struct CodePage::Converter {
   Converter(UINT page, bool japaneseFallback)
       : codePage(page),
         mixed(japaneseFallback && page == CP_UTF8 && IsValidCodePage(kJapaneseCodePage)),
+        asciiIsItself(AsciiIsItself(page)),
         classes(page),
         japaneseClasses(kJapaneseCodePage) {}
   UINT codePage;
   bool mixed;  // UTF-8 where a line is valid UTF-8, CP932 otherwise
+  bool asciiIsItself;
   ByteClasses classes;
   ByteClasses japaneseClasses;
 };
@@ -178,12 +258,21 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::u16string CodePage::ToUtf16(std::string_view bytes) const {
+  Utf16String text;
+  text.Reserve(bytes.size());
+  AppendUtf16(bytes, text);
+  return text.Take();
+}
+
+void CodePage::AppendUtf16(std::string_view bytes, Utf16Output& text) const {
   const Converter& converter = *converter_;
-  std::u16string text;
-  text.reserve(bytes.size());
   if (!converter.mixed) {
-    DecodeWithReplacement(converter.codePage, converter.classes, bytes, text);
-    return text;
+    if (converter.asciiIsItself) {
+      DecodeLinewise(converter.codePage, converter.classes, bytes, text);
+    } else {
+      DecodeWithReplacement(converter.codePage, converter.classes, bytes, text);
+    }
+    return;
   }
   // Consecutive lines of the same kind are decoded together; lines of ASCII alone join
   // whichever run they stand in.
@@ -209,7 +298,6 @@ std::u16string CodePage::ToUtf16(std::string_view bytes) const {
     lineStart = lineEnd;
   }
   flush(bytes.size());
-  return text;
 }
 
 struct CodePage::Encoder {
@@ -245,7 +333,7 @@ bool WideToCodePage(UINT codePage, std::wstring_view wide, std::string& out) {
   return true;
 }
 
-void AppendUtf16(std::wstring& wide, char32_t character) {
+void AppendWide(std::wstring& wide, char32_t character) {
   if (character < 0x10000) {
     wide.push_back(static_cast<wchar_t>(character));
   } else {
@@ -272,7 +360,7 @@ std::string CodePage::FromUtf8(std::string_view utf8, std::int64_t& replaced) co
       ++i;
       continue;
     }
-    AppendUtf16(wide, DecodeUtf8(utf8, i, length));
+    AppendWide(wide, DecodeUtf8(utf8, i, length));
     if (codePage == CP_UTF8) sanitized.append(utf8.substr(i, length));
     i += length;
   }
@@ -350,10 +438,19 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
 }
 
 std::u16string CodePage::ToUtf16(std::string_view bytes) const {
-  // ToUtf8 gives well-formed UTF-8, so the second step needs no error handling.
+  Utf16String text;
+  text.Reserve(bytes.size());
+  AppendUtf16(bytes, text);
+  return text.Take();
+}
+
+void CodePage::AppendUtf16(std::string_view bytes, Utf16Output& out) const {
+  // ToUtf8 gives well-formed UTF-8, so the second step needs no error handling; it never needs
+  // more units than the UTF-8 has bytes.
   const std::string utf8 = ToUtf8(bytes);
-  std::u16string text;
-  text.reserve(utf8.size());
+  if (utf8.empty()) return;
+  char16_t* room = out.Room(utf8.size());
+  std::size_t written = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -367,14 +464,14 @@ std::u16string CodePage::ToUtf16(std::string_view bytes) const {
     }
     i += static_cast<std::size_t>(length);
     if (code < 0x10000) {
-      text.push_back(static_cast<char16_t>(code));
+      room[written++] = static_cast<char16_t>(code);
     } else {
       code -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+      room[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
+      room[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     }
   }
-  return text;
+  out.Commit(written);
 }
 
 struct CodePage::Encoder {

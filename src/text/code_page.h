@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf16_output.h"
+
 namespace plenvo {
 
 // The ANSI code page the program's text files are written in. The core keeps their bytes as
@@ -33,6 +35,9 @@ class CodePage {
   // The bytes as UTF-16, the platform's plain text for the clipboard; line breaks and every
   // other control character are kept. Decodes as ToUtf8 does; never fails.
   std::u16string ToUtf16(std::string_view bytes) const;
+  // Appends what ToUtf16 gives for the bytes to out, writing it in place. Text cut just after
+  // a line break decodes in pieces exactly as it does whole.
+  void AppendUtf16(std::string_view bytes, Utf16Output& out) const;
 
   // UTF-8 as this code page's bytes. A character the code page lacks is written '?' and counted
   // in `replaced`, except that U+2300 (diameter sign) is written as U+03C6 (phi) where the code

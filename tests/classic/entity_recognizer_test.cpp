@@ -120,7 +120,7 @@ TEST(EntityRecognizer, ColorMappingGivesALineItsLayerColoursPenAndSkipsEveryTake
   DxfBuilder drawing = LayerEntryThenALineOnThatLayer();
   drawing.lines().resize(96);  // the LINE's closing ENDSEC is the last line
   EXPECT_EQ(run.Convert(drawing), LineRecord("1500 2250 3000 2250", PenCode(PenStyle::Dotted)));
-  EXPECT_EQ(run.progress, std::vector<float>{95.0f});
+  EXPECT_TRUE(run.progress.empty()) << "fewer lines than one progress step";
   EXPECT_EQ(run.recognizer.state(), RecognizerState::Idle);
   EXPECT_EQ(run.recognizer.passedOverNames(), 0);
 
@@ -298,7 +298,30 @@ TEST(EntityRecognizer, ArcIsWrittenOnlyWhenItsAnglesDiffer) {
                   Entity("CIRCLE", {"8", "0", "10", "2", "20", "3", "40", "1"}),
               })),
               c.arcRecord + circle);
-    EXPECT_EQ(run.progress.size(), c.arcRecord.empty() ? 1u : 2u);
+  }
+}
+
+TEST(EntityRecognizer, ReportsProgressAtARecordOnceEverySoManyLines) {
+  // 2000 LINE entities of 12 lines each: 24,000 lines, a record at the end of each entity.
+  constexpr std::int32_t kEntityLines = 12;
+  Lines lines;
+  for (int i = 0; i < 2000; ++i) {
+    const Lines entity = Entity("LINE", {"8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
+    lines.insert(lines.end(), entity.begin(), entity.end());
+  }
+  lines.insert(lines.end(), {"0", "EOF"});
+  RecognizerRun run(MakePens(""));
+  run.Convert(lines);
+  const auto step = static_cast<float>(EntityRecognizer::kProgressLines);
+  ASSERT_EQ(run.progress.size(), 24000u / EntityRecognizer::kProgressLines);
+  float last = 0.0f;
+  for (const float line : run.progress) {
+    // Each report stands at a record's closing group 0 (the next entity's first line, counted
+    // from 1), the first one that is a whole step after the last report.
+    EXPECT_EQ((static_cast<std::int32_t>(line) - 1) % kEntityLines, 0) << line;
+    EXPECT_GE(line - last, step) << line;
+    EXPECT_LT(line - last, step + kEntityLines) << line;
+    last = line;
   }
 }
 

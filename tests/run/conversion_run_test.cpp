@@ -124,9 +124,7 @@ TEST_F(ConversionRun, SuccessfulRunUsesTheWindowInOrder) {
       "open record file",
       "pointer 11",
       "min 0",
-      "max 24",
-      "value 13",  // the LINE closes when its group 0 (line 12) and the next name are in view
-      "value 23",  // the CIRCLE likewise
+      "max 24",  // no progress within the first 4096 lines
       "hand off"};
   EXPECT_EQ(environment.calls, expected);
   EXPECT_EQ(environment.recordFilePath, (programDir_ / "TmpFile.qvd").native());

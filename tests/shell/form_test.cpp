@@ -27,6 +27,7 @@ using testing::Text;
 using testing::WriteFileBytes;
 using Calls = std::vector<std::string>;
 
+const std::string kHandingOver = " - データをクリップボードに転送中…";
 const std::string kBusy = "クリップボードを他のプログラムが使用中です。";
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
@@ -195,11 +196,14 @@ TEST_F(FormConversion, DoubleClickConvertsAndHandsOffInOrder) {
   // The name as the file list shows it; the file is found under the upper-cased path.
   WriteFileBytes(P("DRAWINGS/図面A.DXF"), kTwoRecords);
   DoubleClick("図面a.dxf");
+  const std::string fileSize = std::to_string(kTwoRecordsText.size());
   const Calls expected = {"clear clipboard", "pointer 14", "pointer 11", "min 0", "max 24",
-                          "value 13", "value 23",
-                          // The hand-off.
-                          "pointer 14", "clear clipboard", "put clipboard", "pointer 0",
-                          kCompletion, "value 0", "activate Qv CAD "};
+                          // The hand-off: the caption says so while the bar runs through the
+                          // record file, and is back before the message.
+                          "pointer 14", "caption Plenvo Ver100" + kHandingOver, "min 0",
+                          "max " + fileSize, "value 0", "clear clipboard", "put clipboard",
+                          "value " + fileSize, "caption Plenvo Ver100", "pointer 0", kCompletion,
+                          "value 0", "activate Qv CAD "};
   EXPECT_EQ(services_.calls, expected);
   EXPECT_EQ(services_.clipboard, kTwoRecordsText);
   EXPECT_FALSE(RecordFileExists());
@@ -241,6 +245,15 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
             services_.calls.end());
 }
 
+TEST_F(FormConversion, RecordTextReachesTheClipboardDecodedFromTheCodePage) {
+  // A text in CP932 with a byte after it that does not decode, a line break of its own.
+  WriteFileBytes("DRAWINGS/JA.DXF",
+                 "0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n1\n\x8E\xC0\x90\xFC\xFF\n0\nEOF\n");
+  DoubleClick("ja.dxf");
+  EXPECT_EQ(services_.clipboard, "Text \"実線\xEF\xBF\xBD\" 1000 2000 3000 8\r\n");
+  EXPECT_FALSE(RecordFileExists());
+}
+
 TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen) {
   WriteFileBytes("DRAWINGS/OTHER.DXF", "0\nEOF\n");
   services_.selection = P("a.dxf");
@@ -265,6 +278,7 @@ TEST_F(FormConversion, EmptyDrawingPutsTheEmptyText) {
 }
 
 TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
+  const std::string fileSize = std::to_string(kTwoRecordsText.size());
   struct Case {
     const char* name;
     std::function<void(RecordingServices&)> arrange;
@@ -274,20 +288,23 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
   const Case cases[] = {
       {"clipboard held by another program",
        [](RecordingServices& s) { s.putFails = true; },
-       {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
+       {"clear clipboard", "put clipboard", "value " + fileSize, "caption Plenvo Ver100",
+        "pointer 0", "clear clipboard", "message ConvertErr"},
        true},
       // Taken after the run's first clearing: the clean-up's clearing fails as well, and the
       // message still says why the run stopped.
       {"clipboard taken by another program during the run",
        [](RecordingServices& s) { s.clipboardFreeFor = 1; },
-       {"clear clipboard", "pointer 0", "clear clipboard", "message ConvertErr\r\n" + kBusy},
+       {"clear clipboard", "caption Plenvo Ver100", "pointer 0", "clear clipboard",
+        "message ConvertErr\r\n" + kBusy},
        true},
       {"record file cannot be deleted",
        [](RecordingServices& s) {
          // Gone by the time it is deleted, so the deletion fails.
          s.afterPut = [] { fs::remove(fs::path("PROG") / "TmpFile.qvd"); };
        },
-       {"clear clipboard", "put clipboard", "pointer 0", "clear clipboard", "message ConvertErr"},
+       {"clear clipboard", "put clipboard", "value " + fileSize, "caption Plenvo Ver100",
+        "pointer 0", "clear clipboard", "message ConvertErr"},
        false},
   };
   for (const Case& row : cases) {

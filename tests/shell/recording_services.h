@@ -13,6 +13,8 @@
 
 #include "shell/form.h"
 #include "shell/window_services.h"
+#include "text/utf16_output.h"
+#include "text/utf8.h"
 
 namespace plenvo::testing {
 
@@ -43,7 +45,7 @@ class RecordingServices final : public WindowServices {
   std::array<bool, kOptionCount> enabled{true, true, true, true};
   std::array<std::optional<std::string>, kOptionCount> tooltips;
 
-  std::optional<std::string> clipboard;  // none: empty
+  std::optional<std::string> clipboard;  // the Unicode text as UTF-8; none: empty
   bool clearFails = false;
   bool putFails = false;  // the clipboard cannot take the text
   // Another program takes the clipboard and keeps it open, after this many more clipboard
@@ -92,11 +94,15 @@ class RecordingServices final : public WindowServices {
     TakeClipboard();
     clipboard.reset();
   }
-  void PutClipboardText(std::string_view ansiText) override {
+  // As the platform's: the text is written before the clipboard is opened, and a failure
+  // leaves the clipboard as it was.
+  void PutClipboardText(const std::function<void(Utf16Output&)>& fill) override {
     calls.push_back("put clipboard");
+    Utf16String text;
+    fill(text);
     if (putFails) throw WindowServiceError("cannot open the clipboard");
     TakeClipboard();
-    clipboard = std::string(ansiText);
+    clipboard = Utf8(text.Take());
     if (afterPut) afterPut();
   }
   void ActivateWindow(const std::string& title) override {
@@ -169,6 +175,17 @@ class RecordingServices final : public WindowServices {
     if (!clipboardFreeFor) return;
     if (*clipboardFreeFor == 0) throw ClipboardBusyError("the clipboard is held");
     --*clipboardFreeFor;
+  }
+  static std::string Utf8(const std::u16string& text) {
+    std::string utf8;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char32_t c = text[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      }
+      AppendUtf8(utf8, c);
+    }
+    return utf8;
   }
   static std::string Number(float value) {
     return std::to_string(static_cast<long long>(std::lround(value)));

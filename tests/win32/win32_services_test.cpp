@@ -6,9 +6,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "support/cp932.h"
+#include "text/record_text_decoder.h"
 
 namespace plenvo::win32 {
 namespace {
@@ -46,7 +48,7 @@ LRESULT CALLBACK CountPositions(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 TEST_F(DesktopServices, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferently) {
-  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
+  Win32Services services(controls_, drive1_, dir1_, file1_);
   positionsSent = 0;
   SetWindowSubclass(controls_.progressBar1, CountPositions, 1, 0);
   services.SetProgressSteps(100);  // the initial 0
@@ -75,21 +77,64 @@ std::wstring ClipboardText() {
   return text;
 }
 
-TEST_F(DesktopServices, ClipboardGetsTheDecodedRecordTextWithItsLineBreaks) {
-  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
-  // 実線 in CP932: 8E C0 90 FC; the records end in CR LF.
-  services.PutClipboardText("Line 1 2 3 4\r\nText 1 2 \"\x8E\xC0\x90\xFC\"\r\n");
-  EXPECT_EQ(ClipboardText(), L"Line 1 2 3 4\r\nText 1 2 \"実線\"\r\n");
+// The size of the clipboard's CF_UNICODETEXT block in bytes; 0 when there is none.
+SIZE_T ClipboardBlockSize() {
+  if (!OpenClipboard(nullptr)) return 0;
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const SIZE_T size = data != nullptr ? GlobalSize(data) : 0;
+  CloseClipboard();
+  return size;
+}
 
-  services.PutClipboardText("");
+TEST_F(DesktopServices, ClipboardGetsTheTextWrittenIntoItsBlock) {
+  Win32Services services(controls_, drive1_, dir1_, file1_);
+  const CodePage page = Cp932();
+  // 実線 in CP932: 8E C0 90 FC; room reserved for a text of as many units as bytes, and the
+  // block cut to the text afterwards.
+  services.PutClipboardText([&](Utf16Output& text) {
+    const std::string records = "Line 1 2 3 4\r\nText 1 2 \"\x8E\xC0\x90\xFC\"\r\n";
+    text.Reserve(records.size());
+    RecordTextDecoder decoder(page, text);
+    decoder.Feed(records);
+    decoder.Finish();
+  });
+  const std::wstring expected = L"Line 1 2 3 4\r\nText 1 2 \"実線\"\r\n";
+  EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_EQ(ClipboardBlockSize(), (expected.size() + 1) * sizeof(wchar_t));
+
+  // No room reserved, asked for a little at a time: the block grows.
+  std::wstring many;
+  services.PutClipboardText([&](Utf16Output& text) {
+    for (int i = 0; i < 100000; ++i) {
+      const char16_t unit = static_cast<char16_t>(u'A' + i % 26);
+      *text.Room(1) = unit;
+      text.Commit(1);
+      many.push_back(static_cast<wchar_t>(unit));
+    }
+  });
+  EXPECT_EQ(ClipboardText(), many);
+
+  services.PutClipboardText([](Utf16Output&) {});
   EXPECT_EQ(ClipboardText(), L"") << "no records: the empty text";
+
+  // A text that cannot be made leaves the clipboard as it was.
+  services.PutClipboardText([](Utf16Output& text) {
+    *text.Room(1) = u'x';
+    text.Commit(1);
+  });
+  EXPECT_THROW(services.PutClipboardText([](Utf16Output& text) {
+    text.Reserve(1000);
+    throw std::runtime_error("the record file cannot be read");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(ClipboardText(), L"x");
 
   services.ClearClipboard();
   EXPECT_EQ(ClipboardText(), L"<none>");
 }
 
 TEST_F(DesktopServices, ActivatingAWindowThatIsNotThereFails) {
-  Win32Services services(controls_, drive1_, dir1_, file1_, Cp932());
+  Win32Services services(controls_, drive1_, dir1_, file1_);
   EXPECT_THROW(services.ActivateWindow("Plenvo test: no window has this title "),
                WindowServiceError);
 }
@@ -99,9 +144,9 @@ TEST(SingleInstance, ASecondInstanceSeesTheFirst) {
   DriveList drive1;
   DirectoryList dir1;
   FileList file1;
-  Win32Services first(none, drive1, dir1, file1, Cp932());
+  Win32Services first(none, drive1, dir1, file1);
   first.PreviousInstance();  // true only when a plenvo.exe runs in this session
-  Win32Services second(none, drive1, dir1, file1, Cp932());
+  Win32Services second(none, drive1, dir1, file1);
   EXPECT_TRUE(second.PreviousInstance());
 }
 

@@ -429,8 +429,7 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       driveList_.Attach(drive1_, [this] { form_->OnDrive1Change(); });
       directoryList_.Attach(dir1_, [this] { form_->OnDir1Change(); });
       fileList_.Attach(file1_);
-      services_ = std::make_unique<Win32Services>(controls_, driveList_, directoryList_, fileList_,
-                                                  CodePage::Default());
+      services_ = std::make_unique<Win32Services>(controls_, driveList_, directoryList_, fileList_);
       form_ = std::make_unique<Form1>(*services_, CodePage::Default());
       SizeFrame(nullptr);
       LayOut();

@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "platform/win32/help_file.h"
@@ -44,15 +44,76 @@ class OpenClipboardScope {
   OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
 };
 
+// Clipboard memory that the text is written into in place, one block from first to last: room
+// for the text the writer expects, grown only when that is too little, and at the end cut to
+// the text and its terminating NUL.
+class ClipboardText final : public Utf16Output {
+ public:
+  ClipboardText() = default;
+  ~ClipboardText() override {
+    Unlock();
+    if (memory_ != nullptr) GlobalFree(memory_);
+  }
+  ClipboardText(const ClipboardText&) = delete;
+  ClipboardText& operator=(const ClipboardText&) = delete;
+
+  void Reserve(std::size_t units) override {
+    if (units > capacity_) Resize(units);
+  }
+  char16_t* Room(std::size_t units) override {
+    if (units > capacity_ - used_) Resize(std::max(used_ + units, capacity_ + capacity_ / 2));
+    return data_ + used_;
+  }
+  void Commit(std::size_t units) override { used_ += units; }
+
+  // The text with its NUL, in memory of its size, for the caller to own.
+  HGLOBAL Release() {
+    if (memory_ == nullptr) Resize(0);
+    data_[used_] = u'\0';
+    Unlock();
+    const SIZE_T bytes = (used_ + 1) * sizeof(char16_t);
+    if (GlobalSize(memory_) > bytes) {
+      // Only what the text needs goes to the clipboard; where the block cannot shrink, the
+      // NUL still ends the text.
+      if (HGLOBAL smaller = GlobalReAlloc(memory_, bytes, GMEM_MOVEABLE); smaller != nullptr) {
+        memory_ = smaller;
+      }
+    }
+    return std::exchange(memory_, nullptr);
+  }
+
+ private:
+  // Room for `units` units and the NUL after them.
+  void Resize(std::size_t units) {
+    Unlock();
+    const SIZE_T bytes = (units + 1) * sizeof(char16_t);
+    HGLOBAL resized = memory_ == nullptr ? GlobalAlloc(GMEM_MOVEABLE, bytes)
+                                         : GlobalReAlloc(memory_, bytes, GMEM_MOVEABLE);
+    if (resized != nullptr) {
+      memory_ = resized;
+      capacity_ = units;
+    }
+    if (memory_ != nullptr) data_ = static_cast<char16_t*>(GlobalLock(memory_));
+    if (resized == nullptr || data_ == nullptr) {
+      throw WindowServiceError("no memory for the clipboard text");
+    }
+  }
+  void Unlock() {
+    if (data_ != nullptr) GlobalUnlock(memory_);
+    data_ = nullptr;
+  }
+
+  HGLOBAL memory_ = nullptr;
+  char16_t* data_ = nullptr;  // memory_ locked
+  std::size_t capacity_ = 0;  // units of text, the NUL's place not counted
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 Win32Services::Win32Services(const FormControls& controls, DriveList& drive1, DirectoryList& dir1,
-                             FileList& file1, CodePage codePage)
-    : controls_(controls),
-      drive1_(drive1),
-      dir1_(dir1),
-      file1_(file1),
-      codePage_(std::move(codePage)) {}
+                             FileList& file1)
+    : controls_(controls), drive1_(drive1), dir1_(dir1), file1_(file1) {}
 
 Win32Services::~Win32Services() {
   if (instanceMutex_ != nullptr) CloseHandle(instanceMutex_);
@@ -130,18 +191,13 @@ void Win32Services::ClearClipboard() {
   }
 }
 
-void Win32Services::PutClipboardText(std::string_view ansiText) {
-  const std::u16string text = codePage_.ToUtf16(ansiText);
-  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) throw WindowServiceError("no memory for the clipboard text");
-  void* locked = GlobalLock(memory);
-  if (locked == nullptr) {
-    GlobalFree(memory);
-    throw WindowServiceError("no memory for the clipboard text");
+void Win32Services::PutClipboardText(const std::function<void(Utf16Output&)>& fill) {
+  HGLOBAL memory = nullptr;
+  {
+    ClipboardText text;
+    fill(text);
+    memory = text.Release();
   }
-  std::memcpy(locked, text.c_str(), bytes);
-  GlobalUnlock(memory);
 
   try {
     OpenClipboardScope open(controls_.form);

@@ -6,7 +6,6 @@
 
 #include "platform/win32/lists.h"
 #include "shell/window_services.h"
-#include "text/code_page.h"
 
 namespace plenvo::win32 {
 
@@ -22,7 +21,7 @@ struct FormControls {
 class Win32Services final : public WindowServices {
  public:
   Win32Services(const FormControls& controls, DriveList& drive1, DirectoryList& dir1,
-                FileList& file1, CodePage codePage);
+                FileList& file1);
   ~Win32Services() override;
   Win32Services(const Win32Services&) = delete;
   Win32Services& operator=(const Win32Services&) = delete;
@@ -36,7 +35,7 @@ class Win32Services final : public WindowServices {
   void SetProgressValue(float value) override;
 
   void ClearClipboard() override;
-  void PutClipboardText(std::string_view ansiText) override;
+  void PutClipboardText(const std::function<void(Utf16Output&)>& fill) override;
   void ActivateWindow(const std::string& title) override;
 
   void SetOptionTooltip(int option, const std::string& text) override;
@@ -71,7 +70,6 @@ class Win32Services final : public WindowServices {
   DriveList& drive1_;
   DirectoryList& dir1_;
   FileList& file1_;
-  CodePage codePage_;
 
   MousePointer pointer_ = MousePointer::Default;
   float progressMin_ = 0.0f;

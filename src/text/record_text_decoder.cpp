@@ -1,0 +1,85 @@
+#include "text/record_text_decoder.h"
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "text/failure.h"
+#include "text/line_reader.h"
+
+namespace plenvo {
+
+RecordTextDecoder::RecordTextDecoder(const CodePage& codePage, Utf16Output& out)
+    : codePage_(codePage), out_(out) {}
+
+void RecordTextDecoder::Feed(std::string_view bytes) {
+  constexpr std::size_t npos = std::string_view::npos;
+  std::size_t at = 0;
+  if (afterCr_ && !bytes.empty()) {
+    afterCr_ = false;
+    if (bytes.front() == '\n') at = 1;
+  }
+  // The records are written with CR LF: stretches of such lines are copied whole, and only a
+  // lone CR or LF is made into CR LF.
+  std::size_t copied = at;  // the bytes before this are in pending_
+  std::size_t cr = bytes.find('\r', at);
+  while (at < bytes.size()) {
+    if (cr != npos && cr < at) cr = bytes.find('\r', at);
+    const std::size_t lf = bytes.find('\n', at);
+    if (cr != npos && cr + 1 == lf) {
+      at = lf + 1;
+      continue;
+    }
+    if (cr != npos && (lf == npos || cr < lf)) {
+      // A CR ends a line; the LF that may belong to it, in the next chunk, is passed over.
+      pending_.append(bytes.substr(copied, cr + 1 - copied));
+      pending_ += '\n';
+      at = copied = cr + 1;
+      afterCr_ = at == bytes.size();
+      continue;
+    }
+    if (lf == npos) break;  // the rest is part of a line
+    pending_.append(bytes.substr(copied, lf - copied));
+    pending_ += "\r\n";
+    at = copied = lf + 1;
+  }
+  pending_.append(bytes.substr(std::min(copied, bytes.size())));
+  DecodeWholeLines();
+}
+
+void RecordTextDecoder::DecodeWholeLines() {
+  const std::size_t lf = pending_.rfind('\n');
+  if (lf == std::string::npos) return;
+  codePage_.AppendUtf16(std::string_view(pending_).substr(0, lf + 1), out_);
+  pending_.erase(0, lf + 1);
+}
+
+void RecordTextDecoder::Finish() {
+  if (!pending_.empty()) pending_ += "\r\n";
+  DecodeWholeLines();
+  afterCr_ = false;
+}
+
+void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePage, Utf16Output& out,
+                      const RecordReadProgress& progress, std::size_t chunkBytes) {
+  const std::unique_ptr<ByteSource> source = OpenFileBytes(path, FailureSubject::RecordFile);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uint64_t total = error ? 0 : static_cast<std::uint64_t>(size);
+  // Written with CR LF throughout, the text has at most as many units as the file has bytes;
+  // a last line without its break needs two more.
+  out.Reserve(static_cast<std::size_t>(total) + 2);
+  const auto buffer = std::make_unique<char[]>(chunkBytes);
+  RecordTextDecoder decoder(codePage, out);
+  std::uint64_t read = 0;
+  for (;;) {
+    const std::size_t got = source->Read(buffer.get(), chunkBytes);
+    if (got == 0) break;
+    decoder.Feed(std::string_view(buffer.get(), got));
+    read += got;
+    if (progress) progress(read, total);
+  }
+  decoder.Finish();
+}
+
+}  // namespace plenvo
