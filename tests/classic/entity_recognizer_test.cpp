@@ -304,14 +304,12 @@ TEST(EntityRecognizer, ArcIsWrittenOnlyWhenItsAnglesDiffer) {
 TEST(EntityRecognizer, ReportsProgressAtARecordOnceEverySoManyLines) {
   // 2000 LINE entities of 12 lines each: 24,000 lines, a record at the end of each entity.
   constexpr std::int32_t kEntityLines = 12;
-  Lines lines;
+  DxfBuilder drawing;
   for (int i = 0; i < 2000; ++i) {
-    const Lines entity = Entity("LINE", {"8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
-    lines.insert(lines.end(), entity.begin(), entity.end());
+    drawing += Entity("LINE", {"8", "0", "10", "1", "20", "2", "11", "3", "21", "4"});
   }
-  lines.insert(lines.end(), {"0", "EOF"});
   RecognizerRun run(MakePens(""));
-  run.Convert(lines);
+  run.Convert(drawing.Eof());
   const auto step = static_cast<float>(EntityRecognizer::kProgressLines);
   ASSERT_EQ(run.progress.size(), 24000u / EntityRecognizer::kProgressLines);
   float last = 0.0f;
