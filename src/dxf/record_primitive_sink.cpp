@@ -10,8 +10,6 @@
 namespace plenvo {
 namespace {
 
-constexpr const char* kTooLarge = "does not fit in 32 bits after scaling";
-
 std::int16_t RotationBits(std::int32_t degrees) {
   int quadrant = (degrees % 360) / 90;  // truncating, as the classic rule does
   if (quadrant < 0) quadrant += 4;
@@ -48,7 +46,8 @@ std::int32_t Scaled(const Primitive& primitive, int index, double value, Scale s
   try {
     return scale(value);
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(primitive.lines[index], std::string(what) + ' ' + kTooLarge);
+    throw DrawingFailure(primitive.lines[index],
+                         OfValue(FailureKind::CoordinateBeyondRange, {}, what));
   }
 }
 
@@ -56,7 +55,7 @@ std::int32_t Degrees(const Primitive& primitive, double angle) {
   try {
     return RoundHalfEven(angle) % 360;
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(primitive.lines[0], "an angle does not fit in 32 bits");
+    throw DrawingFailure(primitive.lines[0], OfKind(FailureKind::AngleBeyondRange));
   }
 }
 
@@ -141,7 +140,7 @@ void RecordPrimitiveSink::DrawArc(const Primitive& p) {
     writer_.WriteArcRecord(cx, cy, r, start, end);
   } catch (const Failure& failure) {
     if (failure.cause() != FailureCause::Content) throw;  // a failed write
-    throw DrawingFailure(p.lines[0], failure.what());
+    throw DrawingFailure(p.lines[0], failure.facts());
   }
 }
 

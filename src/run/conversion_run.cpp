@@ -110,7 +110,8 @@ void Run::SetUp() {
   feedback.ClearClipboard();
   feedback.SetMousePointer(MousePointer::ArrowQuestion);
   ApplySelectedPreset(request_.preset, members_.pens);
-  if (!request_.drawing) throw Failure(FailureSubject::Drawing, "no file is selected");
+  if (!request_.drawing)
+    throw Failure(FailureSubject::Drawing, OfKind(FailureKind::NoFileSelected));
   members_.currentPath = environment_.CanonicalPath(
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
@@ -121,10 +122,10 @@ void Run::SetUp() {
   lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
   drawing_->Close();
   // Its bytes would make garbage records in every mode.
-  if (signature_.binary) throw Failure(FailureSubject::Drawing, kBinaryDxfMessage);
+  if (signature_.binary) throw Failure(FailureSubject::Drawing, OfKind(FailureKind::BinaryDrawing));
   if (lineTotal_ > DrawingCursor::kMostLines) {
     throw Failure(FailureSubject::Drawing,
-                  "the file has more than " + std::to_string(DrawingCursor::kMostLines) + " lines");
+                  OfKind(FailureKind::TooManyLines, DrawingCursor::kMostLines));
   }
   drawing_ = environment_.OpenDrawing(members_.currentPath);
 
@@ -186,6 +187,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
+  environment_.NoteRecords(records_->count(), modern_ ? modern_->replacedCharacters() : 0);
   environment_.NotePassedOver(modern_ ? modern_->passedOver() : recognizer_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
@@ -234,12 +236,14 @@ ConvertOutcome Run::Execute() {
     // The modern reader names the line of the value, as the classic reader does.
     outcome.subject = failure.subject();
     outcome.reason = ReasonFor(failure);
+    outcome.facts = failure.facts();
     outcome.line = failure.line();
   } catch (const Failure& failure) {
     // Whatever fails in the hand-off, it is the records that did not arrive.
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : failure.subject();
     outcome.reason = ReasonFor(failure);
+    outcome.facts = failure.facts();
   } catch (const ClipboardBusyError& error) {
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
@@ -292,13 +296,17 @@ ConvertOutcome Run::Execute() {
     feedback.ClearClipboard();
   } catch (const std::exception&) {
   }
-  std::string message = kConvertErr;
-  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
-  feedback.ShowMessage(message);
+  feedback.ShowMessage(environment_.FailureMessage(outcome), MessageKind::Error);
   return outcome;
 }
 
 }  // namespace
+
+std::string RunEnvironment::FailureMessage(const ConvertOutcome& outcome) {
+  std::string message = kConvertErr;
+  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
+  return message;
+}
 
 PathString RecordFileName() {
   const std::string name = "TmpFile.qvd";

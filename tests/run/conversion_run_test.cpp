@@ -40,7 +40,9 @@ class RecordingEnvironment : public RunEnvironment, public WindowFeedback {
   void SetProgressMin(float value) override { calls.push_back("min " + Number(value)); }
   void SetProgressMax(float value) override { calls.push_back("max " + Number(value)); }
   void SetProgressValue(float value) override { calls.push_back("value " + Number(value)); }
-  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+  void ShowMessage(const std::string& text, MessageKind) override {
+    calls.push_back("message " + text);
+  }
 
   PathString CanonicalPath(const PathString& path) override {
     PathString upper = path;
