@@ -34,7 +34,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kClauses
     {reasons::kTooDeep, "ブロックの入れ子が 16 段を超える"},
     {reasons::kTooMany, "描く図形が 1000 万個を超える"},
     {reasons::kTruncated, "途中でファイルが終わっている"},
-    {reasons::kTooLarge, "グループが 20 万個を超える"},
+    {reasons::kTooLarge, "項目（グループ）が 20 万個を超える"},
     {reasons::kEmptyArc, "始まりと終わりの角度が同じ円弧"},
     {reasons::kOrphan, "POLYLINE や INSERT の外にある"},
     {reasons::kUnequalScale, "尺度で点につぶれる"},
@@ -106,8 +106,8 @@ std::string LossParagraph(const RunResult& result) {
     text += "\r\nplenvo.ini の DXF: の行を DXF:modern にすると読めます。";
   }
   if (result.replacedCharacters > 0) {
-    text += "\r\n\r\n文字コードにない文字 " + std::to_string(result.replacedCharacters) +
-            " 文字を ? にしました。";
+    text += "\r\n\r\nShift_JIS で表せない " + std::to_string(result.replacedCharacters) +
+            " 文字を ? に置き換えました。";
   }
   return text;
 }

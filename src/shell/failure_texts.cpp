@@ -63,7 +63,7 @@ std::string JapaneseReason(const FailureFacts& f) {
       return "値 " + f.value + "（グループコード " + f.group + "）が大きすぎます。";
     case FailureKind::CoordinateBeyondRange:
       return Quantity(f.group) +
-             "が倍率を掛けると大きすぎます。plenvo.ini の倍率を確かめてください。";
+             "は倍率を掛けると大きすぎます。plenvo.ini の倍率を確かめてください。";
     case FailureKind::AngleBeyondRange: return "角度の値が大きすぎます。";
     case FailureKind::ChordBeyondRange:
       return "円弧を線分にすると座標が大きすぎます。plenvo.ini の倍率を確かめてください。";
@@ -72,8 +72,8 @@ std::string JapaneseReason(const FailureFacts& f) {
       return std::string(kSettingsName) + " に " + f.name +
              " の行がありません。行を書き足すか、別のプリセットを選んでください。";
     case FailureKind::TooFewPresetFields:
-      return f.name + " の項目が " + std::to_string(f.number) +
-             " 個しかありません（「:」で区切って " + std::to_string(f.needed) + " 個必要です）。";
+      return f.name + " の行は " + std::to_string(f.number) +
+             " 欄しかありません（コロンで区切って " + std::to_string(f.needed) + " 欄必要です）。";
     case FailureKind::ScaleBeyondRange: return f.name + " の倍率が大きすぎます。";
   }
   return EnglishReason(f);

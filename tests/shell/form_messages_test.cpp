@@ -137,7 +137,7 @@ TEST_F(FormMessages, EveryFailureSaysWhyInJapaneseUnderConvertErr) {
        "c.dxf の 6 行目: 値 1e300（グループコード 62）が大きすぎます。"},
       {"a modern coordinate too large once scaled", 0, "m.dxf",
        Modern("0\nLINE\n8\n0\n10\n1e30\n20\n0\n11\n0\n21\n0\n"), nullptr,
-       "m.dxf の 20 行目: X 座標が倍率を掛けると大きすぎます。plenvo.ini "
+       "m.dxf の 20 行目: X 座標は倍率を掛けると大きすぎます。plenvo.ini "
        "の倍率を確かめてください。"},
       {"a drawing that ends after a group code", 0, "cut.dxf", "0\nLINE\n8\n0\n10\n1\n", nullptr,
        "cut.dxf の 6 行目: グループコード 10 の値のところでファイルが途切れています。"
@@ -150,8 +150,8 @@ TEST_F(FormMessages, EveryFailureSaysWhyInJapaneseUnderConvertErr) {
       {"no file selected", 0, "", "", nullptr,
        "DXF ファイルが選ばれていません。ファイル一覧でダブルクリックしてください。"},
       {"a preset with too few fields", 2, "a.dxf", kTwoRecords, nullptr,
-       "plenvo.ini の 4 行目: User2 の項目が 2 個しかありません（「:」で区切って 11 "
-       "個必要です）。plenvo.ini を直してください。"},
+       "plenvo.ini の 4 行目: User2 の行は 2 欄しかありません（コロンで区切って 11 "
+       "欄必要です）。plenvo.ini を直してください。"},
       {"a preset scale beyond the float range", 1, "a.dxf", kTwoRecords, nullptr,
        "plenvo.ini の 3 行目: User1 の倍率が大きすぎます。plenvo.ini を直してください。"},
       {"a preset without a line", 3, "a.dxf", kTwoRecords, nullptr,
@@ -248,7 +248,7 @@ TEST_F(FormMessages,
                          "\r\n\r\n変換しなかった図形："
                          "\r\n・HATCH 2、SOLID 1、POINT 1（貼り付けデータにない種類）"
                          "\r\n・LINE 1（ペーパー空間にある）"
-                         "\r\n\r\n文字コードにない文字 1 文字を ? にしました。");
+                         "\r\n\r\nShift_JIS で表せない 1 文字を ? に置き換えました。");
   EXPECT_EQ(services_.messageKinds, std::vector<MessageKind>{MessageKind::Information});
   EXPECT_TRUE(Called("activate Qv CAD "));
 
