@@ -1037,7 +1037,7 @@ click_center "$(probe rect "${form[@]}" $((IDC_OPTION1 + 1)))" 1
 wait_for "User1 set after a click" 10 option_set $((IDC_OPTION1 + 1))
 convert_by_double_click "$good_name"
 expect_message "a User1 line with three fields" error \
-  "ConvertErr\r\nplenvo.ini の $broken_line 行目: User1 の項目が 3 個しかありません（「:」で区切って 11 個必要です）。plenvo.ini を直してください。"
+  "ConvertErr\r\nplenvo.ini の $broken_line 行目: User1 の行は 3 欄しかありません（コロンで区切って 11 欄必要です）。plenvo.ini を直してください。"
 probe close "${form[@]}" || fail "could not ask the window to close"
 wait_for "plenvo.exe to end" 20 process_gone "$own_pid"
 

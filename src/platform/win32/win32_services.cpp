@@ -233,7 +233,13 @@ bool Win32Services::PreviousInstance() {
 }
 
 void Win32Services::ShowPreviousInstance() {
-  const HWND first = FindWindowW(kFormClassName, nullptr);
+  // This instance has made its own window (hidden) already: the first one is another process's.
+  HWND first = nullptr;
+  while ((first = FindWindowExW(nullptr, first, kFormClassName, nullptr)) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(first, &process);
+    if (process != GetCurrentProcessId()) break;
+  }
   if (first == nullptr) throw WindowServiceError("the running program has no window yet");
   // The window it is busy with (a message box) is the one to see; restoring the main window
   // brings that along.
