@@ -257,6 +257,8 @@ ConvertOutcome Run::Execute() {
   if (!outcome.succeeded) {
     outcome.stage = stage_;
     outcome.explanation = explanation_;
+    // A failure from outside the conversion's own (the window system's) has its reason only.
+    if (outcome.facts.kind == FailureKind::Unspecified) outcome.facts.reason = outcome.reason;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
     if (stage_ == FailureStage::Loop && modern_ && outcome.line == 0) {
       // A failed write: the line the modern reader had read up to.

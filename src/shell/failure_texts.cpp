@@ -81,9 +81,7 @@ std::string JapaneseReason(const FailureFacts& f) {
 
 std::string FailureExplanation(const ConvertOutcome& outcome, const FailureContext& context) {
   if (!outcome.explanation.empty()) return outcome.explanation;
-  FailureFacts facts = outcome.facts;
-  // A failure from outside the conversion's own (the window system's, say) has its reason only.
-  if (facts.kind == FailureKind::Unspecified && facts.reason.empty()) facts.reason = outcome.reason;
+  const FailureFacts& facts = outcome.facts;
   if (outcome.stage == FailureStage::HandOff) {
     // The records were made; only getting them to the clipboard failed.
     std::string detail =
