@@ -60,13 +60,16 @@ done
   fail "README-ja.txt has no BOM"
 # Every line holding a preset key is that preset, whatever else it says: only the four preset
 # lines may hold one, the same as the example's, and there is exactly one DXF: line.
+# (CP932 bytes: grep reads them as bytes.)
+bytes_grep() { LC_ALL=C grep -a "$@"; }
 for key in OrCAD User1 User2 User3; do
-  [ "$(grep -c "$key" "$folder/plenvo.ini")" = 1 ] ||
+  [ "$(bytes_grep -c "$key" "$folder/plenvo.ini")" = 1 ] ||
     fail "plenvo.ini must name $key on its preset line only"
-  [ "$(grep "^$key:" "$folder/plenvo.ini")" = "$(grep "^$key:" "$repo/examples/plenvo.ini")" ] ||
+  line="$(bytes_grep "^$key:" "$folder/plenvo.ini")"
+  [ -n "$line" ] && [ "$line" = "$(bytes_grep "^$key:" "$repo/examples/plenvo.ini")" ] ||
     fail "plenvo.ini's $key preset differs from examples/plenvo.ini"
 done
-[ "$(grep -c '^DXF:' "$folder/plenvo.ini")" = 1 ] || fail "plenvo.ini must hold one DXF: line"
+[ "$(bytes_grep -c '^DXF:' "$folder/plenvo.ini")" = 1 ] || fail "plenvo.ini must hold one DXF: line"
 
 zip_file="$out/$name.zip"
 rm -f "$zip_file"
