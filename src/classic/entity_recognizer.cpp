@@ -164,7 +164,7 @@ void EntityRecognizer::StepCoordinate(DrawingCursor& cursor, int code) {
 
 void EntityRecognizer::AppendLayerName(std::string_view name) {
   if (layerCount_ == INT16_MAX)
-    throw Failure(FailureSubject::Drawing, "the drawing has more than 32767 layers");
+    throw Failure(FailureSubject::Drawing, OfKind(FailureKind::TooManyLayers));
   layerNames_.emplace_back(name);
   firstLayerPosition_.try_emplace(layerNames_.back(), layerCount_);  // duplicates: first wins
   ++layerCount_;

@@ -88,14 +88,18 @@ std::vector<PathString> ExpandInputs(const CommandLine& line, std::string& notes
   return drawings;
 }
 
-// Each drawing's outputs in the output directory; a name taken twice, or an output that is
-// an input, is a usage error.
+// Each drawing's outputs in the output directory; a name taken twice, or an output (the
+// directory itself too) that is an input, is a usage error.
 std::vector<DrawingJob> PlanJobs(const CommandLine& line, const ConversionSettings& settings,
                                  const std::vector<PathString>& drawings) {
   const fs::path directory(*line.outputDir);
   std::set<PathString> inputs;
   for (const auto& drawing : drawings) inputs.insert(PlaceKey(drawing));
   inputs.insert(PlaceKey(settings.path));
+  if (inputs.count(PlaceKey(directory)) != 0) {
+    throw UsageError("the output directory " + PathForMessage(directory.native()) +
+                     " is one of the input files");
+  }
 
   std::map<PathString, std::size_t> names;
   std::vector<DrawingJob> jobs;

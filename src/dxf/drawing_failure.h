@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "text/failure.h"
 
@@ -14,6 +15,8 @@ class DrawingFailure : public Failure {
  public:
   DrawingFailure(std::int64_t line, const std::string& reason)
       : Failure(FailureSubject::Drawing, reason), line_(line) {}
+  DrawingFailure(std::int64_t line, FailureFacts facts)
+      : Failure(FailureSubject::Drawing, std::move(facts)), line_(line) {}
   std::int64_t line() const { return line_; }
 
  private:

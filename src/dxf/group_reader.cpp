@@ -44,8 +44,7 @@ bool GroupReader::Next(GroupPair& pair) {
   ++lines_;
   int code = 0;
   if (!ParseCode(codeLine, code)) {
-    throw DrawingFailure(lines_,
-                         "group code \"" + ShownValue(codeLine) + "\" is not a whole number");
+    throw DrawingFailure(lines_, OfValue(FailureKind::GroupCodeNotANumber, ShownValue(codeLine)));
   }
   if (input_.AtEnd()) {
     truncated_ = true;

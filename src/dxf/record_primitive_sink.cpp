@@ -11,8 +11,6 @@
 namespace plenvo {
 namespace {
 
-constexpr const char* kTooLarge = "does not fit in 32 bits after scaling";
-
 double Product(double x, float scale) {
   const double product = x * static_cast<double>(scale);
   if (!std::isfinite(product)) throw ValueRuleError(ValueFault::OutOfRange);
@@ -26,7 +24,8 @@ std::int32_t Scaled(const Primitive& primitive, int index, double value, Scale s
   try {
     return scale(value);
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(primitive.lines[index], std::string(what) + ' ' + kTooLarge);
+    throw DrawingFailure(primitive.lines[index],
+                         OfValue(FailureKind::CoordinateBeyondRange, {}, what));
   }
 }
 
@@ -34,7 +33,7 @@ std::int32_t Degrees(const Primitive& primitive, double angle) {
   try {
     return RoundHalfEven(angle) % 360;
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(primitive.lines[0], "an angle does not fit in 32 bits");
+    throw DrawingFailure(primitive.lines[0], OfKind(FailureKind::AngleBeyondRange));
   }
 }
 
@@ -120,7 +119,7 @@ void RecordPrimitiveSink::DrawArc(const Primitive& p) {
     writer_.WriteArcRecord(cx, cy, r, start, end);
   } catch (const Failure& failure) {
     if (failure.cause() != FailureCause::Content) throw;  // a failed write
-    throw DrawingFailure(p.lines[0], failure.what());
+    throw DrawingFailure(p.lines[0], failure.facts());
   }
 }
 

@@ -22,8 +22,8 @@ double NumberOf(const StoredGroup& group) {
   try {
     return StrictNumber(group.value);
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(group.line, "value \"" + ShownValue(group.value) + "\" of group " +
-                                         std::to_string(group.code) + " is not a number");
+    throw DrawingFailure(group.line, OfValue(FailureKind::NotANumber, ShownValue(group.value),
+                                             std::to_string(group.code)));
   }
 }
 
@@ -37,8 +37,8 @@ std::int32_t IntegerOf(const StoredGroup& group) {
   try {
     return RoundHalfEven(value);
   } catch (const ValueRuleError&) {
-    throw DrawingFailure(group.line, "value " + ShownValue(group.value) + " of group " +
-                                         std::to_string(group.code) + " does not fit in 32 bits");
+    throw DrawingFailure(group.line, OfValue(FailureKind::BeyondRange, ShownValue(group.value),
+                                             std::to_string(group.code)));
   }
 }
 

@@ -84,7 +84,7 @@ void RecordWriter::WriteArcRecord(std::int32_t& cx, std::int32_t& cy, std::int32
       x1 = RoundHalfEven(cx + std::floor(startX));
       y1 = RoundHalfEven(cy + std::floor(startY));
     } catch (const ValueRuleError&) {
-      throw Failure(FailureSubject::Drawing, "the chord of this ARC does not fit in 32 bits");
+      throw Failure(FailureSubject::Drawing, OfKind(FailureKind::ChordBeyondRange));
     }
     line_.assign("Line");
     Number(x1);

@@ -16,12 +16,11 @@ DrawingCursor::~DrawingCursor() { reader_.SetBeforeReuse(nullptr); }
 
 void DrawingCursor::ThrowAtEnd() const {
   throw Failure(FailureSubject::Drawing,
-                "the file ends right after group " + ShownValue(window_.Slot(1)) + "'s value");
+                OfValue(FailureKind::EndsAfterGroup, ShownValue(window_.Slot(1))));
 }
 
 void DrawingCursor::ThrowTooManyLines() {
-  throw Failure(FailureSubject::Drawing,
-                "the file has more than " + std::to_string(kMostLines) + " lines");
+  throw Failure(FailureSubject::Drawing, OfKind(FailureKind::TooManyLines, kMostLines));
 }
 
 }  // namespace plenvo

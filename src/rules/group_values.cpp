@@ -12,12 +12,11 @@ namespace {
 [[noreturn]] void ThrowScaledFault(const ValueRuleError& error, std::string_view group,
                                    std::string_view value) {
   if (error.fault() == ValueFault::NotANumber) {
-    throw Failure(FailureSubject::Drawing, "value \"" + ShownValue(value) + "\" of group " +
-                                               std::string(group) + " is not a number");
+    throw Failure(FailureSubject::Drawing,
+                  OfValue(FailureKind::NotANumber, ShownValue(value), std::string(group)));
   }
-  throw Failure(FailureSubject::Drawing, "value " + ShownValue(value) + " of group " +
-                                             std::string(group) +
-                                             " does not fit in 32 bits after scaling");
+  throw Failure(FailureSubject::Drawing,
+                OfValue(FailureKind::BeyondScaledRange, ShownValue(value), std::string(group)));
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ std::int32_t GroupRounded(std::string_view group, std::string_view value) {
   try {
     return RoundHalfEven(LeadingNumber(value));
   } catch (const ValueRuleError&) {
-    throw Failure(FailureSubject::Drawing, "value " + ShownValue(value) + " of group " +
-                                               std::string(group) + " does not fit in 32 bits");
+    throw Failure(FailureSubject::Drawing,
+                  OfValue(FailureKind::BeyondRange, ShownValue(value), std::string(group)));
   }
 }
 

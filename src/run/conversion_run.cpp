@@ -138,7 +138,8 @@ void Run::SetUp() {
   feedback.ClearClipboard();
   feedback.SetMousePointer(MousePointer::ArrowQuestion);
   ApplySelectedPreset(request_.preset, members_.pens);
-  if (!request_.drawing) throw Failure(FailureSubject::Drawing, "no file is selected");
+  if (!request_.drawing)
+    throw Failure(FailureSubject::Drawing, OfKind(FailureKind::NoFileSelected));
   members_.currentPath = environment_.CanonicalPath(
       JoinDirectoryAndName(request_.drawing->directory, request_.drawing->fileName));
 
@@ -149,10 +150,10 @@ void Run::SetUp() {
   lineTotal_ = signature_.lines + drawing_->CountRemainingLines();
   drawing_->Close();
   // Its bytes would make garbage records in every mode.
-  if (signature_.binary) throw Failure(FailureSubject::Drawing, kBinaryDxfMessage);
+  if (signature_.binary) throw Failure(FailureSubject::Drawing, OfKind(FailureKind::BinaryDrawing));
   if (lineTotal_ > DrawingCursor::kMostLines) {
     throw Failure(FailureSubject::Drawing,
-                  "the file has more than " + std::to_string(DrawingCursor::kMostLines) + " lines");
+                  OfKind(FailureKind::TooManyLines, DrawingCursor::kMostLines));
   }
   drawing_ = environment_.OpenDrawing(members_.currentPath);
 
@@ -235,6 +236,7 @@ void Run::EndOfInput() {
   drawing_->Close();
   drawing_.reset();
   stage_ = FailureStage::HandOff;
+  environment_.NoteRecords(records_->count(), reader_->replacedCharacters());
   environment_.NotePassedOver(reader_->passedOver());
   environment_.HandOffRecords(recordFilePath_, members_.currentPath);
 }
@@ -290,12 +292,14 @@ ConvertOutcome Run::Execute() {
     // The modern reader names the line of the value, as the classic reader does.
     outcome.subject = failure.subject();
     outcome.reason = ReasonFor(failure);
+    outcome.facts = failure.facts();
     outcome.line = failure.line();
   } catch (const Failure& failure) {
     // Whatever fails in the hand-off, it is the records that did not arrive.
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : failure.subject();
     outcome.reason = ReasonFor(failure);
+    outcome.facts = failure.facts();
   } catch (const ClipboardBusyError& error) {
     outcome.subject =
         stage_ == FailureStage::HandOff ? FailureSubject::RecordFile : FailureSubject::Drawing;
@@ -309,6 +313,8 @@ ConvertOutcome Run::Execute() {
   if (!outcome.succeeded) {
     outcome.stage = stage_;
     outcome.explanation = explanation_;
+    // A failure from outside the conversion's own (the window system's) has its reason only.
+    if (outcome.facts.kind == FailureKind::Unspecified) outcome.facts.reason = outcome.reason;
     // A failure at the end of the file concerns its last line (the first, when it is empty).
     if (stage_ == FailureStage::Loop && reader_ && outcome.line == 0) {
       outcome.line = reader_->FailureLine();
@@ -343,9 +349,7 @@ ConvertOutcome Run::Execute() {
     feedback.ClearClipboard();
   } catch (const std::exception&) {
   }
-  std::string message = kConvertErr;
-  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
-  feedback.ShowMessage(message);
+  feedback.ShowMessage(environment_.FailureMessage(outcome), MessageKind::Error);
   return outcome;
 }
 
@@ -353,6 +357,12 @@ ConvertOutcome Run::Execute() {
 
 std::unique_ptr<LineReader> RunEnvironment::OpenDrawing(const PathString& path) {
   return std::make_unique<LineReader>(OpenFileBytes(path, FailureSubject::Drawing));
+}
+
+std::string RunEnvironment::FailureMessage(const ConvertOutcome& outcome) {
+  std::string message = kConvertErr;
+  if (!outcome.explanation.empty()) message += "\r\n" + outcome.explanation;
+  return message;
 }
 
 PathString RecordFileName() {

@@ -17,6 +17,7 @@ namespace plenvo {
 
 class LineReader;
 class RecordSink;
+struct ConvertOutcome;
 
 // What the caller provides: the window, the files, and the hand-off. Every operation may
 // throw; a throw is a failure of the run at that point.
@@ -43,8 +44,13 @@ class RunEnvironment {
   virtual bool CanReopenRecordFile() const { return true; }
   // What the reader passed over, told just before the hand-off, so the hand-off can say it.
   virtual void NotePassedOver(const PassedOver&) {}
+  // The records written and the characters written as ?, told just before the hand-off.
+  virtual void NoteRecords(std::int64_t /*records*/, std::int64_t /*replacedCharacters*/) {}
   // The finished, closed record file goes to its destination; empties currentPath.
   virtual void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) = 0;
+  // The text of a failed run's message: "ConvertErr", then a line that says why. By default
+  // that line is the explanation, where there is one.
+  virtual std::string FailureMessage(const ConvertOutcome& outcome);
 };
 
 // A run with no window behind it (the command line, tests, fuzzing).
@@ -84,6 +90,8 @@ struct ConvertOutcome {
   FailureStage stage = FailureStage::None;
   FailureSubject subject = FailureSubject::Drawing;
   std::string reason;
+  // What failed, with the facts its messages name (the reason's kind).
+  FailureFacts facts;
   // What the user can do about it, shown under "ConvertErr"; empty for most failures.
   std::string explanation;
   std::int64_t line = 0;  // 1-based drawing line a loop failure happened on
@@ -103,10 +111,10 @@ struct ConvertOutcome {
 PathString RecordFileName();
 
 // One complete conversion: set-up (pen table, paths, counting pass, reader choice, record
-// file), the loop over the drawing, the hand-off. Every failure ends with the message "ConvertErr"
-// shown (with the explanation as a second line where there is one), the clipboard cleared (as far
-// as it can be: a clipboard that stays held does not replace the message) and the files released;
-// the outcome says where and why.
+// file), the loop over the drawing, the hand-off. Every failure ends with the environment's
+// FailureMessage shown with the error icon, the clipboard cleared (as far as it can be: a
+// clipboard that stays held does not replace the message) and the files released; the outcome
+// says where and why.
 //
 // The record file is created in the program's directory, or else in the spare record
 // directory; where neither can be written, the explanation names the file.

@@ -15,6 +15,10 @@ class ClipboardBusyError : public std::runtime_error {
   static constexpr const char* kExplanation = "クリップボードを他のプログラムが使用中です。";
 };
 
+// The icon a message box carries: information for a finished task, warning for something the
+// user can put right, error for a failure.
+enum class MessageKind { Information, Warning, Error };
+
 // The window system's standard pointers the run shows.
 enum class MousePointer { Default = 0, Hourglass = 11, ArrowQuestion = 14 };
 
@@ -33,8 +37,8 @@ class WindowFeedback {
   virtual void SetProgressMin(float value) = 0;
   virtual void SetProgressMax(float value) = 0;
   virtual void SetProgressValue(float value) = 0;
-  // Modal message box: the caller waits until it is closed.
-  virtual void ShowMessage(const std::string& text) = 0;
+  // Modal message box with the icon of its kind: the caller waits until it is closed.
+  virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
 };
 
 // No window behind the run (the command line, tests, fuzzing): nothing to show.
@@ -45,7 +49,7 @@ class NoWindowFeedback final : public WindowFeedback {
   void SetProgressMin(float) override {}
   void SetProgressMax(float) override {}
   void SetProgressValue(float) override {}
-  void ShowMessage(const std::string&) override {}
+  void ShowMessage(const std::string&, MessageKind) override {}
 };
 
 }  // namespace plenvo

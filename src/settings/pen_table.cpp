@@ -38,12 +38,13 @@ std::string_view StylePenCode(std::string_view name) {
 PenSetup BuildPenTable(PresetKey key, const Preset& preset) {
   if (preset.empty()) {
     throw Failure(FailureSubject::Settings,
-                  "the settings file has no line for preset " + std::string(PresetKeyName(key)));
+                  OfPreset(FailureKind::NoPresetLine, std::string(PresetKeyName(key))));
   }
   if (preset.size() < kPresetFieldCount) {
-    throw Failure(FailureSubject::Settings, "preset " + std::string(PresetKeyName(key)) + " has " +
-                                                std::to_string(preset.size()) + " fields, " +
-                                                std::to_string(kPresetFieldCount) + " are needed");
+    throw Failure(FailureSubject::Settings,
+                  OfPreset(FailureKind::TooFewPresetFields, std::string(PresetKeyName(key)),
+                           static_cast<std::int64_t>(preset.size()),
+                           static_cast<std::int64_t>(kPresetFieldCount)));
   }
   PenSetup pens;
   for (std::size_t k = 1; k <= 8; ++k) {
@@ -58,9 +59,8 @@ PenSetup BuildPenTable(PresetKey key, const Preset& preset) {
   const double scale = LeadingNumber(preset[10]);
   if (scale > 0.0) {
     if (scale >= kFloatOverflow) {
-      throw Failure(FailureSubject::Settings, "the scale of preset " +
-                                                  std::string(PresetKeyName(key)) +
-                                                  " is beyond the single-precision range");
+      throw Failure(FailureSubject::Settings,
+                    OfPreset(FailureKind::ScaleBeyondRange, std::string(PresetKeyName(key))));
     }
     pens.scaleX = static_cast<float>(scale);
   } else {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ struct PresetsLoad {
   std::array<Preset, 4> presets;
   // The whole trimmed, decoded line last read for each key; kept after a later read failure.
   std::array<std::optional<std::string>, 4> tooltips;
+  // The 1-based line of the file each preset was read from; 0: no line for the key.
+  std::array<std::int64_t, 4> lines{};
   bool loaded = false;  // false: the file could not be read and every preset is 11 empty fields
   std::string failure;  // why not, when not
   // The last "DXF:" line's reader mode; none without such a line.
@@ -42,6 +45,10 @@ struct PresetsLoad {
 
 // Reads the settings file. Never fails: a file that cannot be opened or read gives
 // loaded == false, every preset eleven empty fields and the tooltips read so far.
+//
+// The file is read as UTF-8 when it starts with a UTF-8 byte-order mark, or when it is
+// well-formed UTF-8 and holds anything beyond ASCII (Japanese words, as an editor that saves
+// UTF-8 writes them); otherwise in codePage.
 PresetsLoad LoadPresets(const PathString& settingsPath, const CodePage& codePage);
 // The same from an open reader (tests, fuzzing).
 PresetsLoad ReadPresets(LineReader& reader, const CodePage& codePage);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/failure_texts.h"
 #include "text/failure.h"
 #include "text/line_reader.h"
 #include "text/record_file.h"
@@ -20,8 +21,7 @@ namespace plenvo {
 namespace {
 
 constexpr std::string_view kTargetTitle = "Qv CAD ";
-constexpr std::string_view kCompletionMessage =
-    "\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
+constexpr const char* kConvertErr = "ConvertErr";
 
 // Shown after the caption while the records go to the clipboard.
 constexpr const char* kHandingOverCaption = " - データをクリップボードに転送中…";
@@ -29,34 +29,13 @@ constexpr const char* kHandingOverCaption = " - データをクリップボー�
 constexpr const char* kDropOneFileMessage = "ファイルは 1 つずつドロップしてください。";
 constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF ファイル（*.dxf）だけです。";
 
-// Names at most this many kinds of what was passed over, with their counts.
-constexpr std::size_t kMostKindsShown = 5;
-
-// The completion message's second paragraph, when a conversion passed entities over:
-// "Entities that were not converted: HATCH 509, SOLID 509, and 2 more kinds".
-std::string PassedOverParagraph(const PassedOver& passedOver) {
-  std::vector<std::pair<std::string, std::int64_t>> kinds;
-  for (const auto& entry : passedOver.counts()) {
-    auto found = std::find_if(kinds.begin(), kinds.end(),
-                              [&](const auto& kind) { return kind.first == entry.kind; });
-    if (found == kinds.end()) {
-      kinds.emplace_back(entry.kind, entry.count);
-    } else {
-      found->second += entry.count;
-    }
-  }
-  std::string text = "\r\n\r\n変換しなかった図形：";
-  for (std::size_t i = 0; i < kinds.size() && i < kMostKindsShown; ++i) {
-    if (i > 0) text += "、";
-    text += kinds[i].first + " " + std::to_string(kinds[i].second);
-  }
-  if (kinds.size() > kMostKindsShown) {
-    text += "、ほか" + std::to_string(kinds.size() - kMostKindsShown) + "種類";
-  }
-  return text;
-}
-
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
+
+// A path as the user reads it, UTF-8.
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 void DeleteRecordFile(const PathString& path) {
   std::error_code error;
@@ -79,7 +58,8 @@ PathString HelpPath(const PathString& programDirectory) {
 // The run's view of the window: its services, the files, and the hand-off.
 class Form1::RunServices final : public RunEnvironment {
  public:
-  explicit RunServices(Form1& form) : form_(form), services_(form.services_) {}
+  RunServices(Form1& form, FailureContext context)
+      : form_(form), services_(form.services_), context_(std::move(context)) {}
 
   WindowFeedback& Feedback() override { return services_; }
 
@@ -91,21 +71,42 @@ class Form1::RunServices final : public RunEnvironment {
   std::unique_ptr<RecordSink> OpenRecordFile(const PathString& path) override {
     return RecordFileWriter::Create(path);
   }
-  void NotePassedOver(const PassedOver& passedOver) override { form_.passedOver_ = passedOver; }
+  void NotePassedOver(const PassedOver& passedOver) override {
+    form_.result_.passedOver = passedOver;
+  }
+  void NoteRecords(std::int64_t records, std::int64_t replacedCharacters) override {
+    form_.result_.records = records;
+    form_.result_.replacedCharacters = replacedCharacters;
+  }
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath) override {
+    if (form_.result_.records == 0) {
+      form_.ReportNoRecords(recordFilePath, currentPath, context_.drawingName);
+      return;
+    }
     form_.HandOffRecords(recordFilePath, currentPath);
+  }
+  std::string FailureMessage(const ConvertOutcome& outcome) override {
+    return std::string(kConvertErr) + "\r\n" + FailureExplanation(outcome, context_);
   }
 
  private:
   Form1& form_;
   WindowServices& services_;
+  FailureContext context_;
 };
 
 Form1::Form1(WindowServices& services, CodePage codePage)
     : services_(services), codePage_(std::move(codePage)) {}
 
 bool Form1::Load() {
-  if (services_.PreviousInstance()) return false;
+  if (services_.PreviousInstance()) {
+    try {
+      services_.ShowPreviousInstance();
+    } catch (...) {
+      // The first window is gone or would not come forward: this one ends all the same.
+    }
+    return false;
+  }
   services_.SetCaption(CaptionText(services_.Version()));
   LoadPresets();
   services_.SetProgressValue(0.0f);
@@ -123,6 +124,7 @@ void Form1::LoadPresets() {
     }
     if (load.loaded) {
       presets_ = load.presets;
+      presetLines_ = load.lines;
       readerMode_ = load.readerMode.value_or(ReaderMode::Auto);
       return;
     }
@@ -192,12 +194,12 @@ void Form1::OnFile1DblClick() noexcept {
 
 void Form1::OnDropFiles(const std::vector<PathString>& paths) noexcept {
   if (paths.size() != 1) {
-    Report(kDropOneFileMessage);
+    Report(kDropOneFileMessage, MessageKind::Warning);
     return;
   }
   const std::filesystem::path dropped(paths.front());
   if (!HasDxfExtension(dropped.filename().native())) {
-    Report(kDropDxfFileMessage);
+    Report(kDropDxfFileMessage, MessageKind::Warning);
     return;
   }
   const PathString folder = dropped.parent_path().native();
@@ -217,18 +219,21 @@ void Form1::OnDropFiles(const std::vector<PathString>& paths) noexcept {
 
 void Form1::ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept {
   try {
+    FailureContext context;
+    if (drawing) context.drawingName = PathText(std::filesystem::path(drawing->fileName));
     ConvertRequest request;
     request.drawing = std::move(drawing);
     for (int option = 0; option < kOptionCount; ++option) {
       if (!services_.IsOptionSet(option)) continue;
       const auto index = static_cast<std::size_t>(option);
       request.preset = SelectedPreset{kPresetKeys[index], &presets_[index]};
+      context.presetLine = presetLines_[index];
       break;
     }
     request.reader = readerMode_;
     request.recordCodePage = &codePage_;
-    passedOver_ = PassedOver();
-    RunServices run(*this);
+    result_ = RunResult();
+    RunServices run(*this, std::move(context));
     ConvertFile(request, members_, run);
   } catch (...) {
     // ConvertFile reports its own failures; this is only what escapes it.
@@ -271,16 +276,25 @@ void Form1::HandOffRecords(const PathString& recordFilePath, PathString& current
   DeleteRecordFile(recordFilePath);
   currentPath.clear();
   services_.SetMousePointer(MousePointer::Default);
-  // Exactly as it always was when nothing was passed over.
-  std::string message(kCompletionMessage);
-  if (!passedOver_.empty()) message += PassedOverParagraph(passedOver_);
-  services_.ShowMessage(message);
+  services_.ShowMessage(CompletionText(), MessageKind::Information);
   services_.SetProgressValue(0.0f);
   try {
     services_.ActivateWindow(std::string(kTargetTitle));
   } catch (...) {
     // The target program is not running, or would not come forward: nothing to tell.
   }
+}
+
+std::string Form1::CompletionText() const { return CompletionMessage(result_); }
+
+void Form1::ReportNoRecords(const PathString& recordFilePath, PathString& currentPath,
+                            const std::string& drawingName) {
+  // The clipboard was emptied when the run began; an empty record file is all there is.
+  DeleteRecordFile(recordFilePath);
+  currentPath.clear();
+  services_.SetMousePointer(MousePointer::Default);
+  services_.ShowMessage(NoRecordsMessage(result_, drawingName), MessageKind::Warning);
+  services_.SetProgressValue(0.0f);
 }
 
 void Form1::Recover() noexcept {
@@ -303,9 +317,9 @@ void Form1::OnCommand1Click() noexcept {
   }
 }
 
-void Form1::Report(const char* label) noexcept {
+void Form1::Report(const char* label, MessageKind kind) noexcept {
   try {
-    services_.ShowMessage(label);
+    services_.ShowMessage(label, kind);
   } catch (...) {
   }
 }

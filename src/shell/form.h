@@ -8,6 +8,7 @@
 #include "run/conversion_run.h"
 #include "settings/pen_table.h"
 #include "settings/presets.h"
+#include "shell/completion_message.h"
 #include "shell/window_services.h"
 #include "text/code_page.h"
 #include "text/file_paths.h"
@@ -34,8 +35,9 @@ class Form1 {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Start-up, before the window is shown. False when another instance is running: the program
-  // must end at once, nothing else has been done. Throws when a window service fails.
+  // Start-up, before the window is shown. False when another instance is running: its window
+  // has been brought to the front, and the program must end at once, nothing else done.
+  // Throws when a window service fails.
   bool Load();
   // The window is about to close: every member goes back to its initial state.
   void QueryUnload() noexcept;
@@ -70,9 +72,15 @@ class Form1 {
   // ConvertFile for the drawing with the preset of the option button that is set.
   void ConvertDrawing(std::optional<DrawingLocation> drawing) noexcept;
   void HandOffRecords(const PathString& recordFilePath, PathString& currentPath);
+  // The message after the records went to the clipboard: completion, and what was lost.
+  std::string CompletionText() const;
+  // Instead of the hand-off when no record was written: nothing goes to the clipboard or to the
+  // target window; the record file goes and the message says why there is nothing.
+  void ReportNoRecords(const PathString& recordFilePath, PathString& currentPath,
+                       const std::string& drawingName);
   // Moves the lists back to the program's drive, in that drive's current directory.
   void Recover() noexcept;
-  void Report(const char* label) noexcept;
+  void Report(const char* label, MessageKind kind = MessageKind::Error) noexcept;
   void ReleaseCaptureQuietly() noexcept;
   void ReleaseCaptureOrReport(const char* label) noexcept;
 
@@ -86,8 +94,10 @@ class Form1 {
   std::array<Preset, 4> presets_;
   // The settings file's DXF: line.
   ReaderMode readerMode_ = ReaderMode::Auto;
-  // What the running conversion passed over, for its completion message.
-  PassedOver passedOver_;
+  // The line of the settings file each preset was read from (0: none), for failure messages.
+  std::array<std::int64_t, 4> presetLines_{};
+  // What the running conversion wrote and passed over, for its last message.
+  RunResult result_;
 };
 
 }  // namespace plenvo

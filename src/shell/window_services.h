@@ -31,8 +31,8 @@ inline constexpr int kOptionCount = 4;
 // Everything the window object needs from the window system. Texts are UTF-8 unless a
 // function says otherwise. Any operation may throw (WindowServiceError, ClipboardBusyError, or
 // Failure for a file); the caller decides what a failure means. The part the run uses too is
-// WindowFeedback: the message box (OK only, no icon, title "Plenvo"), the mouse pointer,
-// ProgressBar1 and clearing the clipboard.
+// WindowFeedback: the message box (OK only, the icon of its kind, title "Plenvo"), the mouse
+// pointer, ProgressBar1 and clearing the clipboard.
 class WindowServices : public WindowFeedback {
  public:
   virtual void SetCaption(const std::string& text) = 0;
@@ -59,6 +59,9 @@ class WindowServices : public WindowFeedback {
   virtual ApplicationVersion Version() = 0;
   // Whether another instance of the program is already running.
   virtual bool PreviousInstance() = 0;
+  // Brings the window of the instance that is already running to the front, restored when it
+  // is minimised. Throws when there is none.
+  virtual void ShowPreviousInstance() = 0;
   // Releases the mouse capture that a window of the program holds.
   virtual void ReleaseCapture() = 0;
   // Opens the help file (path, then ">" and the help window's name) at its contents. The

@@ -178,6 +178,7 @@ TEST_F(Batch, UsageErrorsComeBeforeAnythingIsWritten) {
       {"the same name twice", {"--output-dir", out.string(), a, b, otherA}, "would both be"},
       {"a drawing given twice", {"--output-dir", out.string(), a, a}, "would both be"},
       {"an output that is an input", {"--output-dir", out.string(), a, x}, "is one of the input"},
+      {"a drawing as the output directory", {"--output-dir", a, a, b}, "is one of the input"},
       {"--output beside --output-dir", {"--output-dir", out.string(), "--output", "f", a}, ""},
       {"no jobs", {"--output-dir", out.string(), "-j", "0", a}, "-j needs"},
       {"jobs not a number", {"--output-dir", out.string(), "--jobs=many", a}, "-j needs"},
@@ -194,6 +195,7 @@ TEST_F(Batch, UsageErrorsComeBeforeAnythingIsWritten) {
     EXPECT_NE(result.err.find("usage: plenvo-convert"), std::string::npos) << result.err;
     EXPECT_EQ(Listing(out), std::vector<std::string>{"x.qvd"});
     EXPECT_EQ(testing::ReadFileBytes(x), kDrawing);
+    EXPECT_EQ(testing::ReadFileBytes(a), kDrawing);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/cp932.h"
 #include "support/dxf_builder.h"
 #include "support/temp_directory.h"
+#include "text/code_page.h"
 
 namespace plenvo {
 namespace {
@@ -338,15 +340,23 @@ TEST_F(CommandLine, UnwritableOutputFailsWithTheReason) {
   EXPECT_EQ(FirstLine(pipe.err), "ConvertErr");
 }
 
-TEST_F(CommandLine, EncodingOptionDecodesTheSettings) {
-  // The same OrCAD line in UTF-8 is read only when the encoding says so.
-  const std::string utf8 =
-      Write("utf8.ini", "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000\n");
+TEST_F(CommandLine, SettingsInUtf8AreReadAsUtf8AndEncodingNamesTheCodePageOfOthers) {
+  const std::string words = "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000\n";
   const std::string dxf = Write("a.dxf", kDrawing);
-  const auto asUtf8 = Convert({"--settings", utf8, "--encoding", "UTF-8", dxf});
-  EXPECT_EQ(asUtf8.out, kDrawingRecords);
-  const auto asCp932 = Convert({"--settings", utf8, dxf});
-  EXPECT_EQ(asCp932.out, "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n");
+  // Valid UTF-8 with Japanese words, as an editor saves it: UTF-8 whatever --encoding says.
+  const std::string utf8 = Write("utf8.ini", words);
+  EXPECT_EQ(Convert({"--settings", utf8, dxf}).out, kDrawingRecords);
+  EXPECT_EQ(Convert({"--settings", utf8, "--encoding", "UTF-8", dxf}).out, kDrawingRecords);
+  // Any other file is read in the code page --encoding names (CP932 by default).
+  const std::optional<CodePage> eucJp = CodePage::Named("EUC-JP");
+  ASSERT_TRUE(eucJp);
+  std::int64_t replaced = 0;
+  const std::string euc = Write("euc.ini", eucJp->FromUtf8(words, replaced));
+  ASSERT_EQ(replaced, 0);
+  EXPECT_EQ(Convert({"--settings", euc, "--encoding", "EUC-JP", dxf}).out, kDrawingRecords);
+  EXPECT_EQ(Convert({"--settings", euc, dxf}).out,
+            "Line 1500 2250 3000 2250 8 1 0 0\r\nArc 1000 1000 250 0 0 8 1 0 0\r\n")
+      << "read as CP932, the pen words are not there";
 }
 
 }  // namespace

@@ -31,6 +31,11 @@
 //   gui_probe tooltip                       text of the visible tooltip (exit 1: none)
 //   gui_probe screen                        "WIDTH HEIGHT DPI"
 //   gui_probe close CLASS TITLE             asks the window to close (WM_CLOSE)
+//   gui_probe minimize CLASS TITLE          minimises the window, as its button does
+//   gui_probe iconic CLASS TITLE            1 when the window is minimised, else 0
+//   gui_probe icon CLASS TITLE              the icon a message box shows: "information",
+//                                           "warning", "error", "question" or "none", found
+//                                           by the pixels of its icon control on the screen
 //   gui_probe drop CLASS TITLE PATH...      drops the files on the window as Explorer does:
 //                                           posts WM_DROPFILES with a DROPFILES block written
 //                                           into the window's process
@@ -44,6 +49,7 @@
 #include <io.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -303,6 +309,115 @@ int Drop(HWND window, wchar_t** paths, int count) {
   return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) ? 0 : kNotFound;
 }
 
+// The pixels of a screen rectangle, 32 bits each, top row first.
+std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// A system icon drawn here over the background colour, as large as the control shows it.
+std::vector<std::uint32_t> IconPixels(LPCWSTR icon, int width, int height,
+                                      std::uint32_t background) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, background);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    std::memcpy(bits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
+    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, icon), width, height, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::uint64_t Distance(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int x = static_cast<int>((a[i] >> shift) & 0xFF);
+      const int y = static_cast<int>((b[i] >> shift) & 0xFF);
+      sum += static_cast<std::uint64_t>(x > y ? x - y : y - x);
+    }
+  }
+  return sum;
+}
+
+// The message box's icon: its icon control (a visible static with SS_ICON) as the screen shows
+// it, against each system icon; the nearest wins when it is clearly nearer than the others.
+int IconOf(HWND box) {
+  HWND control = nullptr;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (lstrcmpiW(ClassOf(child).c_str(), L"Static") == 0 && IsWindowVisible(child) &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      control = child;
+      break;
+    }
+  }
+  if (control == nullptr) {
+    Print("none\n");
+    return 0;
+  }
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) {
+    Print("none\n");
+    return 0;
+  }
+  const std::vector<std::uint32_t> shown = ScreenPixels(rect);
+  const struct {
+    const char* name;
+    LPCWSTR icon;
+  } icons[] = {{"information", IDI_INFORMATION},
+               {"warning", IDI_WARNING},
+               {"error", IDI_ERROR},
+               {"question", IDI_QUESTION}};
+  const char* best = "none";
+  std::uint64_t bestDistance = UINT64_MAX, secondDistance = UINT64_MAX;
+  for (const auto& icon : icons) {
+    const std::uint64_t distance = Distance(
+        shown,
+        IconPixels(icon.icon, rect.right - rect.left, rect.bottom - rect.top, shown.front()));
+    if (distance < bestDistance) {
+      secondDistance = bestDistance;
+      bestDistance = distance;
+      best = icon.name;
+    } else if (distance < secondDistance) {
+      secondDistance = distance;
+    }
+  }
+  // An icon control that shows none of them (empty, or hidden behind something) is no match.
+  if (bestDistance * 4 > secondDistance) best = "none";
+  Print(std::string(best) + "\n");
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: gui_probe COMMAND [CLASS TITLE [ID [TEXT]]] (see the source)\n", stderr);
   return kUsage;
@@ -359,6 +474,15 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"layout") return Layout(top);
     if (command == L"focus") return Focus(top);
     if (command == L"close") return PostMessageW(top, WM_CLOSE, 0, 0) ? 0 : kNotFound;
+    if (command == L"icon") return IconOf(top);
+    if (command == L"minimize") {
+      ShowWindow(top, SW_MINIMIZE);
+      return 0;
+    }
+    if (command == L"iconic") {
+      Print(IsIconic(top) ? "1\n" : "0\n");
+      return 0;
+    }
     return Usage();
   }
 

@@ -57,7 +57,7 @@ pass() { log "ok: $*"; }
 for program in plenvo.exe qv_target.exe clip_tool.exe gui_probe.exe; do
   [ -f "$bin/$program" ] || fail "$bin/$program is missing"
 done
-for file in sample.expected.qvd broken.dxf broken.expected.qvd; do
+for file in sample.expected.qvd broken.dxf broken.expected.qvd handles.dxf; do
   [ -f "$data/$file" ] || fail "$data/$file is missing"
 done
 package="${PLENVO_GUI_PACKAGE:-}"
@@ -356,6 +356,49 @@ x11_clipboard() {
   return 124
 }
 
+# expect_completion WHAT RECORDS [RECORD_FILE]: the completion message, exactly as always, with
+# the information icon; the clipboard holds RECORDS (UTF-8, CR LF); after OK the target comes
+# forward and the record file (default $record_file) is gone. The run began after target_mark.
+expect_completion() {
+  local what="$1" records="$2" place="${3:-$record_file}"
+  wait_for "the message box ($what)" 60 window_shown "${box[@]}"
+  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "$what: the box has no text"
+  cmp -s "$work/message.txt" "$work/message.expected" ||
+    fail "$what: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+  icon="$(probe icon "${box[@]}")" || fail "$what: cannot see the box's icon"
+  [ "$icon" = information ] || fail "$what: the completion message shows the icon \"$icon\""
+  clip unicode >"$work/clipboard.unicode" || fail "$what: no CF_UNICODETEXT on the clipboard"
+  LC_ALL=C cmp "$work/clipboard.unicode" "$records" >"$work/cmp.log" 2>&1 ||
+    fail "$what: the clipboard differs from the expected records: $(cat "$work/cmp.log")"
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  wait_for "the target window to be activated after $what" 20 target_activated_after "$target_mark"
+  [ ! -e "$place" ] || fail "$what: TmpFile.qvd remains after a successful run"
+  pass "$what: the completion message with the information icon, the records, the target activated"
+}
+# expect_message WHAT ICON TEXT: a message box with exactly TEXT (printf format, CR LF between
+# lines) and the icon ICON; the clipboard is empty and, after OK, the target was not activated.
+expect_message() {
+  local what="$1" expected_icon="$2"
+  wait_for "the message box ($what)" 60 window_shown "${box[@]}"
+  shot "$(tr -c 'a-z0-9\n' '-' <<<"$what" | head -c 40)"
+  # shellcheck disable=SC2059
+  printf "$3" >"$work/expected-message.txt"
+  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "$what: the box has no text"
+  cmp -s "$work/message.txt" "$work/expected-message.txt" ||
+    fail "$what: \"$(cat "$work/message.txt")\", expected \"$(cat "$work/expected-message.txt")\""
+  icon="$(probe icon "${box[@]}")" || fail "$what: cannot see the box's icon"
+  [ "$icon" = "$expected_icon" ] || fail "$what: the box shows the icon \"$icon\", not $expected_icon"
+  clip formats >"$work/formats.txt" || fail "could not list the clipboard formats"
+  [ ! -s "$work/formats.txt" ] ||
+    fail "$what: the clipboard is not empty: $(tr '\n' '|' <"$work/formats.txt")"
+  click_center "$(probe rect "${box[@]}" $IDOK)" 1
+  wait_for "the message box to close" 20 window_gone "${box[@]}"
+  [ "$(probe text "${form[@]}" 0)" = "$caption" ] || fail "$what: the window does not answer"
+  if target_activated_after "$target_mark"; then fail "$what: the target was activated"; fi
+  pass "$what: \"$(tr '\r\n' '  ' <"$work/message.txt")\" with the $icon icon, the clipboard empty"
+}
+
 # --- The target window and a decoy -----------------------------------------------------------
 
 # The target's title continues after "Qv CAD ", as the real one names its drawing. The decoy
@@ -393,9 +436,9 @@ read -r style exstyle < <(probe style "${form[@]}") || fail "no window style"
 log "window style $style, extended style $exstyle"
 ((style & 0x00C00000)) || fail "the window has no caption bar"
 ((style & 0x00040000)) && fail "the window has a resizable border"
-((style & 0x00020000)) && fail "the window has a minimise button"
+((style & 0x00020000)) || fail "the window has no minimise button"
 ((style & 0x00010000)) && fail "the window has a maximise button"
-pass "fixed border, no minimise or maximise button"
+pass "fixed border, a minimise button, no maximise button"
 
 # Twips to pixels at the screen's DPI (1440 twips an inch).
 px() { echo $((($1 * dpi + 720) / 1440)); }
@@ -555,7 +598,9 @@ printf '\r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤ�
 probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
 cmp -s "$work/message.txt" "$work/message.expected" ||
   fail "message text $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-pass "completion message: CR LF データをクリップボードに転送完 CR LF Ｑｖ　ＣＡＤに貼り付けて下さい"
+[ "$(probe icon "${box[@]}")" = information ] ||
+  fail "the completion message shows the icon \"$(probe icon "${box[@]}")\", not information"
+pass "completion message: CR LF データをクリップボードに転送完 CR LF Ｑｖ　ＣＡＤに貼り付けて下さい (information icon)"
 [ "$(probe enabled "${form[@]}" 0)" = 0 ] || fail "the window stays enabled under the message box"
 pass "the message box is modal to the window"
 
@@ -613,12 +658,17 @@ shot target-activated
 
 # --- A failing conversion ----------------------------------------------------------------------
 
-# The second LINE has the x value "4O.0" (letter O): the run stops there.
+# The second LINE has the x value "4O.0" (letter O): the run stops there, and says so.
 convert_by_double_click "$bad_name"
 shot converterr
-[ "$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" = ConvertErr ] ||
-  fail "message \"$(probe text "${box[@]}" $ID_MESSAGE_TEXT)\", expected ConvertErr"
-pass "message ConvertErr"
+printf 'ConvertErr\r\n%s の 34 行目: 数値ではない値 "4O.0"（グループコード 10）' "$bad_name" \
+  >"$work/bad-value.expected"
+probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
+cmp -s "$work/message.txt" "$work/bad-value.expected" ||
+  fail "message \"$(cat "$work/message.txt")\", expected \"$(cat "$work/bad-value.expected")\""
+[ "$(probe icon "${box[@]}")" = error ] ||
+  fail "ConvertErr shows the icon \"$(probe icon "${box[@]}")\", not error"
+pass "ConvertErr with the error icon; the second line names the file, the line and the value"
 clip formats >"$work/formats.txt" || fail "could not list the clipboard formats"
 [ ! -s "$work/formats.txt" ] ||
   fail "the clipboard is not empty after the failure: $(tr '\n' '|' <"$work/formats.txt")"
@@ -655,18 +705,9 @@ for id in $IDC_OPTION1 $((IDC_OPTION1 + 1)) $((IDC_OPTION1 + 3)); do
 done
 pass "a click sets User2 and clears the other option buttons"
 convert_by_double_click "$good_name"
-probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-cmp -s "$work/message.txt" "$work/message.expected" || fail "not the completion message"
 iconv -f CP932 -t UTF-8 "$data/sample.user2.expected.qvd" >"$work/expected-user2.utf8"
-clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
-  fail "with User2 set, CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
-pass "with User2 set the clipboard holds the drawing converted with User2 (scale 100, its pens)"
-click_center "$(probe rect "${box[@]}" $IDOK)" 1
-wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated (see target.log, decoy.log)" 20 target_activated_after "$target_mark"
-[ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
-pass "the target is activated again; the failed run's TmpFile.qvd went with this run"
+# The failed run's TmpFile.qvd goes with this run.
+expect_completion "with User2 set (scale 100, its pens)" "$work/expected-user2.utf8"
 
 # --- A clipboard held by another program ---------------------------------------------------------
 
@@ -691,17 +732,7 @@ target_mark=$(log_lines "$target_log")
 click_center "$item" 2
 sleep 1
 release_clipboard release-1
-wait_for "the message box" 60 window_shown "${box[@]}"
-probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-cmp -s "$work/message.txt" "$work/message.expected" ||
-  fail "with the clipboard held for a second: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
-  fail "after waiting for the clipboard CF_UNICODETEXT differs: $(cat "$work/cmp.log")"
-pass "a clipboard held for a second is waited for: the records arrive"
-click_center "$(probe rect "${box[@]}" $IDOK)" 1
-wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+expect_completion "a clipboard held for a second, waited for" "$work/expected-user2.utf8"
 
 # Held all along: the run gives up after its wait, says why, and its own clean-up (which cannot
 # clear the clipboard either) does not replace that message.
@@ -712,6 +743,7 @@ probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the messag
 printf 'ConvertErr\r\nクリップボードを他のプログラムが使用中です。' >"$work/busy.expected"
 cmp -s "$work/message.txt" "$work/busy.expected" ||
   fail "with the clipboard held: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
+[ "$(probe icon "${box[@]}")" = error ] || fail "ConvertErr shows no error icon"
 pass "a clipboard held throughout: ConvertErr, and the second line says another program holds it"
 release_clipboard release-2
 click_center "$(probe rect "${box[@]}" $IDOK)" 1
@@ -738,6 +770,11 @@ fi
 
 # --- A second start ------------------------------------------------------------------------------
 
+# The first window is minimised, as a user puts it aside for Qv CAD: a second start brings it
+# back to the front, restored, and ends without a window of its own.
+probe minimize "${form[@]}" || fail "could not minimise the window"
+window_iconic() { [ "$(probe iconic "${form[@]}")" = 1 ]; }
+wait_for "the window to be minimised" 10 window_iconic
 (start_plenvo) >"$work/plenvo2-stdout.log" 2>&1 &
 second_pid=$!
 pids+=("$second_pid")
@@ -758,6 +795,9 @@ items_of $IDC_FILE1 | sort | cmp -s - "$work/files.txt" || fail "the first windo
 selected_is $IDC_FILE1 "$good_name" || fail "the first window lost its selection"
 option_set $IDC_OPTION3 || fail "the first window lost its option button"
 pass "a second start ended at once; the first window keeps its lists, selection and preset"
+[ "$(probe iconic "${form[@]}")" = 0 ] || fail "the second start left the first window minimised"
+wait_for "the first window to be the foreground window" 10 foreground_is "PlenvoForm1|$caption"
+pass "the second start restored the first window and brought it to the front"
 shot second-start
 
 # --- A drive that cannot be read -----------------------------------------------------------------
@@ -788,6 +828,7 @@ wait_for "the message box after choosing $missing_drive" 30 window_shown "${box[
 shot drive1-change-err
 message="$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" || fail "the message box has no text"
 [ "$message" = Drive1_Change_Err ] || fail "message \"$message\", expected Drive1_Change_Err"
+[ "$(probe icon "${box[@]}")" = error ] || fail "Drive1_Change_Err shows no error icon"
 [ "$(probe enabled "${form[@]}" 0)" = 0 ] || fail "the window stays enabled under the message box"
 pass "choosing the unreadable drive $missing_drive shows Drive1_Change_Err in a box titled Plenvo"
 click_center "$(probe rect "${box[@]}" $IDOK)" 1
@@ -815,18 +856,7 @@ shot drive-recovered
 # converts with the option button still set (User2).
 convert_by_double_click "$spare_name"
 shot converted-after-recovery
-probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-cmp -s "$work/message.txt" "$work/message.expected" ||
-  fail "after the recovery a conversion shows $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
-  fail "after the recovery CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
-pass "after the recovery $spare_name in C:\\Plenvo converts: the clipboard holds its User2 records"
-click_center "$(probe rect "${box[@]}" $IDOK)" 1
-wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated (see target.log)" 20 target_activated_after "$target_mark"
-[ ! -e "$record_file" ] || fail "TmpFile.qvd remains after a successful run"
-pass "the target is activated; no TmpFile.qvd"
+expect_completion "after the recovery, $spare_name in C:\\Plenvo with User2" "$work/expected-user2.utf8"
 
 # --- A directory that has gone -------------------------------------------------------------------
 
@@ -877,15 +907,7 @@ target_mark=$(log_lines "$target_log")
 probe drop "${form[@]}" "C:\\Plenvo\\$spare_name" || fail "could not drop $spare_name"
 wait_for "the message box after the drop" 60 window_shown "${box[@]}"
 shot dropped
-probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-cmp -s "$work/message.txt" "$work/message.expected" ||
-  fail "after the drop: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected-user2.utf8" >"$work/cmp.log" 2>&1 ||
-  fail "after the drop CF_UNICODETEXT differs from the User2 records: $(cat "$work/cmp.log")"
-click_center "$(probe rect "${box[@]}" $IDOK)" 1
-wait_for "the message box to close" 20 window_gone "${box[@]}"
-wait_for "the target window to be activated" 20 target_activated_after "$target_mark"
+expect_completion "the dropped $spare_name with User2" "$work/expected-user2.utf8"
 selected_is $IDC_DIR1 Plenvo || fail "after the drop the directory list is not in C:\\Plenvo"
 [ "$(items_of $IDC_FILE1)" = "$spare_name" ] ||
   fail "after the drop the file list shows $(items_of $IDC_FILE1 | tr '\n' '|')"
@@ -899,6 +921,7 @@ while IFS='|' read -r expected paths; do
   wait_for "the message box after dropping ${dropped[*]}" 30 window_shown "${box[@]}"
   message="$(probe text "${box[@]}" $ID_MESSAGE_TEXT)" || fail "the message box has no text"
   [ "$message" = "$expected" ] || fail "dropping ${dropped[*]}: \"$message\", expected \"$expected\""
+  [ "$(probe icon "${box[@]}")" = warning ] || fail "dropping ${dropped[*]}: no warning icon"
   click_center "$(probe rect "${box[@]}" $IDOK)" 1
   wait_for "the message box to close" 20 window_gone "${box[@]}"
   pass "dropping ${dropped[*]}: \"$message\""
@@ -939,16 +962,8 @@ pass "started from \\\\plenvo-srv\\tools, the settings beside the program are re
 
 # converted_on_share WHAT: the completion message and the OrCAD records; then OK.
 converted_on_share() {
-  wait_for "the message box ($1)" 60 window_shown "${box[@]}"
-  probe text "${box[@]}" $ID_MESSAGE_TEXT >"$work/message.txt" || fail "the message box has no text"
-  cmp -s "$work/message.txt" "$work/message.expected" ||
-    fail "$1: $(od -An -c "$work/message.txt" | tr -s ' \n' ' ')"
-  clip unicode >"$work/clipboard.unicode" || fail "no CF_UNICODETEXT on the clipboard"
-  LC_ALL=C cmp "$work/clipboard.unicode" "$work/expected.utf8" >"$work/cmp.log" 2>&1 ||
-    fail "$1 gave other records: $(cat "$work/cmp.log")"
-  click_center "$(probe rect "${box[@]}" $IDOK)" 1
-  wait_for "the message box to close" 20 window_gone "${box[@]}"
-  [ ! -e "$share/TmpFile.qvd" ] || fail "TmpFile.qvd remains in the share after $1"
+  target_mark=$(log_lines "$target_log")
+  expect_completion "$1" "$work/expected.utf8" "$share/TmpFile.qvd"
 }
 probe drop "${form[@]}" "\\\\plenvo-srv\\tools\\$folder_name\\$good_name" ||
   fail "could not drop the share's drawing"
@@ -969,6 +984,75 @@ converted_on_share "$share_name in the share's root"
 pass "$share_name in the share's root $share_root converts (OrCAD records on the clipboard)"
 probe close "${form[@]}" || fail "could not ask the window to close"
 wait_for "plenvo.exe to end" 20 process_gone "$share_pid"
+
+# --- Settings a user saved, and drawings the program cannot convert ------------------------------
+
+# C:\PlenvoSettings holds plenvo.exe with a plenvo.ini as a user edits it in Notepad: UTF-8, first
+# with a byte-order mark, DXF: classic and a broken User1 line; then UTF-8 without one. Beside
+# it: the sample drawing, a binary DXF, and an R12 drawing saved with handles, which the
+# classic rules pass over entirely. Every record and message must be what CP932 settings give.
+own="$drive_c/PlenvoSettings"
+mkdir -p "$own"
+cp "$prog/plenvo.exe" "$own/plenvo.exe"
+cp "$repo/examples/sample.dxf" "$own/$good_name"
+binary_name="バイナリ.dxf"
+handles_name="旧形式.dxf"
+{ printf 'AutoCAD Binary DXF\r\n\032\000'; printf '\000\010\000SECTION\000\002HEADER\000'; } \
+  >"$own/$binary_name"
+cp "$data/handles.dxf" "$own/$handles_name"
+# The shipped settings in UTF-8 with a BOM, read as classic, and User1 cut to three fields.
+{
+  printf '\xEF\xBB\xBF'
+  sed -e 's/^DXF:.*/DXF: classic/' -e 's/^User1:.*/User1:実線:ワイヤ/' "$repo/packaging/plenvo.ini" |
+    sed 's/$/\r/'
+} >"$own/plenvo.ini"
+broken_line="$(grep -n '^User1:' "$own/plenvo.ini" | cut -d: -f1)"
+start_own() {
+  exec wine start /wait /d 'C:\PlenvoSettings' 'C:\PlenvoSettings\plenvo.exe'
+}
+(start_own) >"$work/plenvo-own-stdout.log" 2>&1 &
+own_pid=$!
+pids+=("$own_pid")
+wait_for "the window started from C:\\PlenvoSettings" 60 window_shown "${form[@]}"
+[ "$(probe enabled "${form[@]}" $IDC_OPTION1)" = 1 ] || fail "the UTF-8 plenvo.ini was not read"
+wait_for "the file list in C:\\PlenvoSettings" 20 has_item $IDC_FILE1 "$good_name"
+pass "plenvo.ini in UTF-8 with a byte-order mark is read"
+
+convert_by_double_click "$good_name"
+expect_completion "$good_name with plenvo.ini in UTF-8 with a BOM (the CP932 records)" \
+  "$work/expected.utf8" "$own/TmpFile.qvd"
+
+target_mark=$(log_lines "$target_log")
+convert_by_double_click "$binary_name"
+expect_message "a binary DXF" error \
+  "ConvertErr\r\n$binary_name: バイナリ形式の DXF は読めません。ASCII 形式で保存し直してください。"
+
+clip put "stale text from before the classic run" || fail "could not put text on the clipboard"
+convert_by_double_click "$handles_name"
+expect_message "an R12 drawing with handles under DXF: classic" warning \
+  "$handles_name から変換できた図形はありません。\r\nクリップボードには何も転送していません。\r\n\r\n変換しなかった図形：\r\n・LINE 1、CIRCLE 1（従来方式では読めない書き方）\r\nplenvo.ini の DXF: の行を DXF:modern にすると読めます。"
+[ ! -e "$own/TmpFile.qvd" ] || fail "TmpFile.qvd remains when nothing was written"
+
+click_center "$(probe rect "${form[@]}" $((IDC_OPTION1 + 1)))" 1
+wait_for "User1 set after a click" 10 option_set $((IDC_OPTION1 + 1))
+convert_by_double_click "$good_name"
+expect_message "a User1 line with three fields" error \
+  "ConvertErr\r\nplenvo.ini の $broken_line 行目: User1 の行は 3 欄しかありません（コロンで区切って 11 欄必要です）。plenvo.ini を直してください。"
+probe close "${form[@]}" || fail "could not ask the window to close"
+wait_for "plenvo.exe to end" 20 process_gone "$own_pid"
+
+# The same settings saved as UTF-8 without a byte-order mark: the Japanese words tell.
+sed 's/$/\r/' "$repo/packaging/plenvo.ini" >"$own/plenvo.ini"
+(start_own) >"$work/plenvo-own2-stdout.log" 2>&1 &
+own_pid=$!
+pids+=("$own_pid")
+wait_for "the window started again from C:\\PlenvoSettings" 60 window_shown "${form[@]}"
+wait_for "the file list in C:\\PlenvoSettings" 20 has_item $IDC_FILE1 "$good_name"
+convert_by_double_click "$good_name"
+expect_completion "$good_name with plenvo.ini in UTF-8 without a BOM (the CP932 records)" \
+  "$work/expected.utf8" "$own/TmpFile.qvd"
+probe close "${form[@]}" || fail "could not ask the window to close"
+wait_for "plenvo.exe to end" 20 process_gone "$own_pid"
 
 # --- Display scaling -------------------------------------------------------------------------------
 

@@ -40,7 +40,9 @@ class RecordingEnvironment : public RunEnvironment, public WindowFeedback {
   void SetProgressMin(float value) override { calls.push_back("min " + Number(value)); }
   void SetProgressMax(float value) override { calls.push_back("max " + Number(value)); }
   void SetProgressValue(float value) override { calls.push_back("value " + Number(value)); }
-  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+  void ShowMessage(const std::string& text, MessageKind) override {
+    calls.push_back("message " + text);
+  }
 
   PathString CanonicalPath(const PathString& path) override {
     PathString upper = path;
@@ -142,20 +144,25 @@ TEST_F(ConversionRun, EveryFailureEndsInTheCommonTailWithOneMessage) {
     FailureStage stage;
     FailureSubject subject;
     std::string reason;
+    FailureKind kind;  // what the window's message is written from
     bool recordFileWritten;
   };
   const Preset shortPreset = {"User1", "a", "b"};
   const std::vector<Case> cases = {
       {"preset lacks fields", &shortPreset, "a.dxf", false, FailureStage::SetUp,
-       FailureSubject::Settings, "preset OrCAD has 3 fields, 11 are needed", false},
+       FailureSubject::Settings, "preset OrCAD has 3 fields, 11 are needed",
+       FailureKind::TooFewPresetFields, false},
       {"missing drawing", &kPlainPreset, "none.dxf", false, FailureStage::SetUp,
-       FailureSubject::Drawing, "cannot read the file: No such file or directory", false},
+       FailureSubject::Drawing, "cannot read the file: No such file or directory",
+       FailureKind::FileOperation, false},
       {"no file selected", &kPlainPreset, nullptr, false, FailureStage::SetUp,
-       FailureSubject::Drawing, "no file is selected", false},
+       FailureSubject::Drawing, "no file is selected", FailureKind::NoFileSelected, false},
       {"value that is no number", &kPlainPreset, "bad.dxf", false, FailureStage::Loop,
-       FailureSubject::Drawing, "value \"x\" of group 10 is not a number", true},
+       FailureSubject::Drawing, "value \"x\" of group 10 is not a number", FailureKind::NotANumber,
+       true},
       {"hand-off refused", &kPlainPreset, "a.dxf", true, FailureStage::HandOff,
-       FailureSubject::RecordFile, "the clipboard is held by another program", true},
+       FailureSubject::RecordFile, "the clipboard is held by another program",
+       FailureKind::Unspecified, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +176,10 @@ TEST_F(ConversionRun, EveryFailureEndsInTheCommonTailWithOneMessage) {
     EXPECT_EQ(outcome.stage, c.stage);
     EXPECT_EQ(outcome.subject, c.subject);
     EXPECT_EQ(outcome.reason, c.reason);
+    EXPECT_EQ(outcome.facts.kind, c.kind);
+    EXPECT_EQ(EnglishReason(outcome.facts),
+              c.kind == FailureKind::FileOperation ? "No such file or directory" : c.reason)
+        << "the English of the command line is written from the same facts";
     ASSERT_GE(environment.calls.size(), 3u);
     const std::vector<std::string> tail(environment.calls.end() - 3, environment.calls.end());
     EXPECT_EQ(tail,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -221,6 +223,58 @@ TEST(PresetsLoading, BytesThatDoNotDecodeStillLoad) {
   EXPECT_EQ(load.preset(PresetKey::User1), (Preset{"User1", "x" + r}));
   EXPECT_EQ(load.tooltips[Index(PresetKey::User1)], "User1:x" + r);
   EXPECT_EQ(load.preset(PresetKey::User2), (Preset{"User2", "y"}));
+}
+
+// Notepad saves UTF-8 (since Windows 10 1903), with or without a byte-order mark: such a file
+// is read as UTF-8 whatever the code page; any other as before, in the code page.
+TEST(PresetsTest, SettingsSavedAsUtf8AreReadAsUtf8) {
+  using namespace testing::cp932;
+  const std::string line = "OrCAD:ワイヤ:バス:実線:点線:破線:１点鎖線:２点鎖線:実線:カラー:1000";
+  const std::string cp932Line = std::string("OrCAD:") + kWire + ":" + kBus + ":" + kSolid + ":" +
+                                kDotted + ":" + kDashed + ":" + kDashDot + ":" + kDashDotDot + ":" +
+                                kSolid + ":" + kColor + ":1000";
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool pens;  // the Japanese words were read as written
+  } files[] = {
+      {"CP932", "; note\r\n" + cp932Line + "\r\n", true},
+      {"UTF-8 with a byte-order mark", bom + "; メモ\r\n" + line + "\r\n", true},
+      {"UTF-8 with a byte-order mark on the preset line", bom + line + "\r\n", true},
+      {"UTF-8 without a byte-order mark", "; メモ\r\n" + line + "\r\n", true},
+      {"UTF-8, Japanese only after the preset", line + "\r\n; 説明\r\n", true},
+      // One CP932 line makes the file CP932: its UTF-8 words are then not pen words.
+      {"UTF-8 words with a CP932 comment", line + "\r\n; " + kWire + "\r\n", false},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const PresetsLoad load = ReadBytes(file.bytes);
+    ASSERT_TRUE(load.loaded) << load.failure;
+    if (file.pens) {
+      EXPECT_EQ(load.tooltips[Index(PresetKey::OrCAD)], line);
+    }
+    const PenSetup pens = BuildPenTable(PresetKey::OrCAD, load.preset(PresetKey::OrCAD));
+    for (int slot = 0; slot < 8; ++slot) {
+      EXPECT_EQ(pens.PenAt(slot).has_value(), file.pens) << "slot " << slot;
+    }
+    EXPECT_EQ(pens.MappingMode() == kMappingColor, file.pens);
+  }
+  // A byte-order mark with bytes that are not UTF-8 after it: still UTF-8, those bytes U+FFFD.
+  const PresetsLoad broken = ReadBytes(bom + "User1:\xFF:x\r\nDXF: modern\r\n");
+  EXPECT_EQ(broken.preset(PresetKey::User1), (Preset{"User1", kReplacement, "x"}));
+  EXPECT_EQ(broken.readerMode, ReaderMode::Modern);
+}
+
+TEST(PresetsTest, EachPresetKnowsTheLineItWasReadFrom) {
+  const PresetsLoad load = ReadBytes(
+      "; note\r\n"
+      "OrCAD:a\r\n"
+      "User1:b\r\n"
+      "\r\n"
+      "OrCAD:c\r\n");
+  EXPECT_EQ(load.lines, (std::array<std::int64_t, 4>{5, 3, 0, 0}));
+  EXPECT_EQ(load.preset(PresetKey::OrCAD), (Preset{"OrCAD", "c"}));
 }
 
 #ifdef _WIN32

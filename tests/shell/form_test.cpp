@@ -29,6 +29,8 @@ using Calls = std::vector<std::string>;
 
 const std::string kHandingOver = " - データをクリップボードに転送中…";
 const std::string kBusy = "クリップボードを他のプログラムが使用中です。";
+const std::string kNotHandedOver = "変換したデータをクリップボードに渡せませんでした";
+const std::string kAgain = "。もう一度ダブルクリックしてください。";
 const std::string kCompletion =
     "message \r\nデータをクリップボードに転送完\r\nＱｖ　ＣＡＤに貼り付けて下さい";
 
@@ -101,11 +103,11 @@ TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
   EXPECT_EQ(services_.enabled, (std::array<bool, 4>{true, true, true, true}));
 }
 
-TEST_F(FormFiles, SecondInstanceEndsBeforeAnythingElse) {
+TEST_F(FormFiles, SecondInstanceBringsTheFirstForwardAndEndsBeforeAnythingElse) {
   WriteFileBytes("PROG/PLENVO.INI", "OrCAD::::::::::1000\r\n");
   services_.previousInstance = true;
   EXPECT_FALSE(form_.Load());
-  EXPECT_EQ(services_.calls, Calls{"previous instance?"});
+  EXPECT_EQ(services_.calls, (Calls{"previous instance?", "show previous instance"}));
   EXPECT_TRUE(form_.currentPath().empty()) << "the settings file is not read";
   EXPECT_TRUE(form_.presets()[0].empty());
 }
@@ -165,7 +167,9 @@ TEST(FormPaths, DriveRootKeepsOneSeparatorAndOnlySomePathsAreUpperCased) {
     services.selection = P("a.dxf");
     form.OnFile1DblClick();
     EXPECT_EQ(Text(form.currentPath()), row.drawingPath);
-    EXPECT_EQ(services.calls.back(), "message ConvertErr");
+    EXPECT_EQ(services.calls.back(),
+              "message ConvertErr\r\na.dxf を読めません: ファイルが見つかりません。"
+              "フォルダーを開き直して確かめてください。");
   }
 }
 
@@ -222,10 +226,11 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   WriteFileBytes("DRAWINGS/MODERN.DXF", kModernDrawing);
   DoubleClick("modern.dxf");
   EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000\r\n");
-  const std::string message =
-      kCompletion +
-      "\r\n\r\n変換しなかった図形：HATCH 2、SOLID 1、POINT 1、IMAGE 1、RAY 1、"
-      "ほか2種類";
+  const std::string message = kCompletion +
+                              "\r\n\r\n変換しなかった図形："
+                              "\r\n・HATCH 2、SOLID 1、POINT 1、IMAGE 1、RAY 1、ほか 1 種類"
+                              "（貼り付けデータにない種類）"
+                              "\r\n・LINE 1（ペーパー空間にある）";
   EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), message),
             services_.calls.end());
 
@@ -241,7 +246,9 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   // Only the paper-space LINE has its layer right after its name: the odd stray record.
   EXPECT_EQ(services_.clipboard, "Line 0 0 0 0\r\n");
   EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(),
-                      kCompletion + "\r\n\r\n変換しなかった図形：LINE 1"),
+                      kCompletion +
+                          "\r\n\r\n変換しなかった図形：\r\n・LINE 1（従来方式では読めない書き方）"
+                          "\r\nplenvo.ini の DXF: の行を DXF:modern にすると読めます。"),
             services_.calls.end());
 }
 
@@ -267,14 +274,24 @@ TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen)
   EXPECT_EQ(form_.pens().scaleX, 10.0f);
 }
 
-TEST_F(FormConversion, EmptyDrawingPutsTheEmptyText) {
+TEST_F(FormConversion, EmptyDrawingHandsNothingOver) {
   WriteFileBytes("DRAWINGS/EMPTY.DXF", "");
+  services_.clipboard = "left from before";
   DoubleClick("empty.dxf");
-  EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), "max 0"),
-            services_.calls.end());
-  EXPECT_EQ(services_.clipboard, "");
-  EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+  const Calls expected = {"clear clipboard",
+                          "pointer 14",
+                          "pointer 11",
+                          "min 0",
+                          "max 0",
+                          "pointer 0",
+                          "message empty.dxf から変換できた図形はありません。\r\n"
+                          "クリップボードには何も転送していません。\r\n\r\n"
+                          "図面に線・円弧・円・文字がありません。",
+                          "value 0"};
+  EXPECT_EQ(services_.calls, expected);
+  EXPECT_FALSE(services_.clipboard.has_value());
   EXPECT_FALSE(RecordFileExists());
+  EXPECT_TRUE(form_.currentPath().empty());
 }
 
 TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
@@ -289,7 +306,8 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
       {"clipboard held by another program",
        [](RecordingServices& s) { s.putFails = true; },
        {"clear clipboard", "put clipboard", "value " + fileSize, "caption Plenvo Ver100",
-        "pointer 0", "clear clipboard", "message ConvertErr"},
+        "pointer 0", "clear clipboard",
+        "message ConvertErr\r\n" + kNotHandedOver + "（cannot open the clipboard）" + kAgain},
        true},
       // Taken after the run's first clearing: the clean-up's clearing fails as well, and the
       // message still says why the run stopped.
@@ -304,7 +322,8 @@ TEST_F(FormConversion, HandOffFailuresEmptyTheClipboardAndKeepTheRecordFile) {
          s.afterPut = [] { fs::remove(fs::path("PROG") / "TmpFile.qvd"); };
        },
        {"clear clipboard", "put clipboard", "value " + fileSize, "caption Plenvo Ver100",
-        "pointer 0", "clear clipboard", "message ConvertErr"},
+        "pointer 0", "clear clipboard",
+        "message ConvertErr\r\n" + kNotHandedOver + "（the file does not exist）" + kAgain},
        false},
   };
   for (const Case& row : cases) {
@@ -345,9 +364,13 @@ TEST_F(FormConversion, LoopFailureShowsConvertErrOnceAndKeepsTheRecordsWrittenBe
   WriteFileBytes("DRAWINGS/BAD.DXF", kTwoRecords + "0\nLINE\n8\n0\n10\nx\n0\nEOF\n");
   services_.clipboard = "left from before";
   DoubleClick("bad.dxf");
-  const Calls tail = {"pointer 0", "clear clipboard", "message ConvertErr"};
+  const std::string message =
+      "message ConvertErr\r\nbad.dxf の 30 行目: 数値ではない値 \"x\"（グループコード 10）";
+  const Calls tail = {"pointer 0", "clear clipboard", message};
   EXPECT_EQ(Calls(services_.calls.end() - 3, services_.calls.end()), tail);
-  EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "message ConvertErr"), 1);
+  EXPECT_EQ(std::count_if(services_.calls.begin(), services_.calls.end(),
+                          [](const std::string& call) { return call.starts_with("message"); }),
+            1);
   EXPECT_FALSE(services_.clipboard.has_value());
   EXPECT_EQ(RecordFile(), kTwoRecordsText);
   EXPECT_EQ(form_.currentPath(), Under("DRAWINGS", "BAD.DXF"));
@@ -360,7 +383,9 @@ TEST_F(FormConversion, CleanUpThatCannotClearTheClipboardKeepsTheRunsMessage) {
     std::optional<int> clipboardFreeFor;
     std::string message;
   } cases[] = {
-      {"clearing fails", true, std::nullopt, "message ConvertErr"},
+      {"clearing fails", true, std::nullopt,
+       "message ConvertErr\r\n予期しないエラーのため変換を中止しました（cannot open the "
+       "clipboard）。"},
       {"held by another program throughout", false, 0, "message ConvertErr\r\n" + kBusy},
   };
   for (const auto& row : cases) {
@@ -395,7 +420,7 @@ TEST_F(FormConversion, ReadOnlyProgramFolderSendsTheRecordFileToTheUsersFolder) 
   EXPECT_FALSE(fs::exists(local / "TmpFile.qvd")) << "deleted after the hand-off";
 
   DoubleClick("bad.dxf");
-  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  EXPECT_TRUE(services_.calls.back().starts_with("message ConvertErr\r\nbad.dxf の 30 行目: "));
   EXPECT_EQ(ReadFileBytes(local / "TmpFile.qvd"), kTwoRecordsText) << "kept for the user";
 
   // Neither place can take it: the second line names the file last tried.
@@ -433,7 +458,8 @@ TEST_F(FormConversion, DroppedDxfFileMovesTheListsAndConvertsAsADoubleClickWould
   // A drawing that fails ends as a double-click's does.
   WriteFileBytes("OTHER/BAD.DXF", "0\nLINE\n8\n0\n10\nx\n");
   form_.OnDropFiles({P("OTHER/BAD.dxf")});
-  EXPECT_EQ(services_.calls.back(), "message ConvertErr");
+  EXPECT_EQ(services_.calls.back(),
+            "message ConvertErr\r\nBAD.dxf の 6 行目: 数値ではない値 \"x\"（グループコード 10）");
 }
 
 TEST_F(FormConversion, DropOfAnythingButOneDxfFileOnlySaysSo) {

@@ -78,7 +78,12 @@ class RecordingServices final : public WindowServices {
     form->OnDir1Change();
   }
 
-  void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+  // Each message's icon, in the order shown.
+  std::vector<MessageKind> messageKinds;
+  void ShowMessage(const std::string& text, MessageKind kind) override {
+    calls.push_back("message " + text);
+    messageKinds.push_back(kind);
+  }
   void SetMousePointer(MousePointer pointer) override {
     calls.push_back("pointer " + std::to_string(static_cast<int>(pointer)));
   }
@@ -127,6 +132,7 @@ class RecordingServices final : public WindowServices {
     calls.push_back("previous instance?");
     return previousInstance;
   }
+  void ShowPreviousInstance() override { calls.push_back("show previous instance"); }
   void ReleaseCapture() override {
     calls.push_back("release capture");
     if (releaseFails) throw WindowServiceError("no capture to release");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/form_class.h"
 #include "platform/win32/resource.h"
 #include "text/code_page.h"
 
@@ -20,8 +21,10 @@ namespace {
 #define WM_DPICHANGED 0x02E0
 #endif
 
-constexpr wchar_t kClassName[] = L"PlenvoForm1";
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr const wchar_t* kClassName = kFormClassName;
+// A fixed size with a minimise button: the window steps aside for the target program.
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr int kClientWidthTwips = 4110;
 constexpr int kClientHeightTwips = 2475;
 constexpr int kTwipsPerInch = 1440;
@@ -231,7 +234,7 @@ void FormWindow::Show(int showCommand) {
   SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  // No minimise or maximise button: the window opens as it is laid out.
+  // The window opens as it is laid out; it can be minimised, never maximised.
   ShowWindow(window_, showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWNOACTIVATE
                           ? showCommand
                           : SW_SHOW);

@@ -50,7 +50,7 @@ void OpenHelp(HWND owner, const std::wstring& helpPath) {
                 L"ださい。";
       break;
   }
-  MessageBoxW(owner, problem.c_str(), L"Plenvo", MB_OK);
+  MessageBoxW(owner, problem.c_str(), L"Plenvo", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace plenvo::win32

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/win32/form_class.h"
 #include "platform/win32/help_file.h"
 #include "platform/win32/progress_position.h"
 #include "platform/win32/target_window.h"
@@ -119,9 +120,12 @@ Win32Services::~Win32Services() {
   if (instanceMutex_ != nullptr) CloseHandle(instanceMutex_);
 }
 
-void Win32Services::ShowMessage(const std::string& text) {
+void Win32Services::ShowMessage(const std::string& text, MessageKind kind) {
   const std::wstring wide = Utf8ToWide(text);
-  if (MessageBoxW(controls_.form, wide.c_str(), kMessageTitle, MB_OK) == 0) {
+  UINT icon = MB_ICONINFORMATION;
+  if (kind == MessageKind::Warning) icon = MB_ICONWARNING;
+  if (kind == MessageKind::Error) icon = MB_ICONERROR;
+  if (MessageBoxW(controls_.form, wide.c_str(), kMessageTitle, MB_OK | icon) == 0) {
     throw WindowServiceError("cannot show a message: " + Win32ErrorText(GetLastError()));
   }
 }
@@ -282,6 +286,25 @@ bool Win32Services::PreviousInstance() {
     return GetLastError() == ERROR_ALREADY_EXISTS;
   }
   return false;
+}
+
+void Win32Services::ShowPreviousInstance() {
+  // This instance has made its own window (hidden) already: the first one is another process's.
+  HWND first = nullptr;
+  while ((first = FindWindowExW(nullptr, first, kFormClassName, nullptr)) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(first, &process);
+    if (process != GetCurrentProcessId()) break;
+  }
+  if (first == nullptr) throw WindowServiceError("the running program has no window yet");
+  // The window it is busy with (a message box) is the one to see; restoring the main window
+  // brings that along.
+  if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+  const HWND popup = GetLastActivePopup(first);
+  // A program the user has just started may take the foreground; it passes that on here.
+  if (!SetForegroundWindow(popup != nullptr ? popup : first)) {
+    throw WindowServiceError("the system kept the window in the background");
+  }
 }
 
 void Win32Services::ReleaseCapture() { ::ReleaseCapture(); }

@@ -26,7 +26,7 @@ class Win32Services final : public WindowServices {
   Win32Services(const Win32Services&) = delete;
   Win32Services& operator=(const Win32Services&) = delete;
 
-  void ShowMessage(const std::string& text) override;
+  void ShowMessage(const std::string& text, MessageKind kind) override;
   void SetMousePointer(MousePointer pointer) override;
   void SetCaption(const std::string& text) override;
 
@@ -46,6 +46,7 @@ class Win32Services final : public WindowServices {
   PathString UserDataDirectory() override;
   ApplicationVersion Version() override;
   bool PreviousInstance() override;
+  void ShowPreviousInstance() override;
   void ReleaseCapture() override;
   void ShowHelp(const PathString& helpPath) override;
   PathString UpperCasePath(const PathString& path) override;
