@@ -235,10 +235,13 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   EXPECT_NE(result.err.find("R12"), std::string::npos);
   EXPECT_NE(result.err.find("--reader modern reads them"), std::string::npos);
 
-  // Auto gives the drawing to the modern reader at once, and says so.
+  // Auto gives the drawing to the modern reader at once, and says so. Without a LAYER table,
+  // layer 0 is colour 7 and CONTINUOUS: slot 7's pen (solid).
+  const std::string modernRecords =
+      "Line 1000 1000 2000 2000 8 1 0 0\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n";
   const auto automatic = Convert({"--settings", settings_, dxf});
   EXPECT_EQ(automatic.exitStatus, 0);
-  EXPECT_EQ(automatic.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(automatic.out, modernRecords);
   EXPECT_NE(automatic.err.find("note: read with the modern reader: the classic rules would lose "
                                "LINE entities"),
             std::string::npos)
@@ -247,7 +250,7 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   // Which it does; --quiet keeps the summary to itself.
   const auto modern = Convert({"--settings", settings_, "--reader", "modern", dxf});
   EXPECT_EQ(modern.exitStatus, 0);
-  EXPECT_EQ(modern.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(modern.out, modernRecords);
   EXPECT_NE(modern.err.find("records: Line 1, Arc 1, Text 0; 0 characters written as ?"),
             std::string::npos)
       << modern.err;
