@@ -319,14 +319,15 @@ TEST_F(CommandLine, ModernFailuresNameTheLineOfTheValue) {
 TEST_F(CommandLine, AByteOrderMarkIsSkippedByEveryReader) {
   const std::string bom = "\xEF\xBB\xBF";
   // The failure names the line of "abc": the counting pass and the reading agree on it.
-  const std::string failing = "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n10\nabc\n0\nEOF\n";
+  const std::string failing =
+      "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n10\nabc\n0\nEOF\n";
   for (const char* reader : {"classic", "modern", "auto"}) {
     for (const std::string& drawing : {kDrawing, kModernDrawing, failing}) {
       SCOPED_TRACE(std::string(reader) + " " + drawing.substr(0, 40));
-      const auto plain = Convert({"--settings", settings_, "--reader", reader,
-                                  Write("plain.dxf", drawing)});
-      const auto marked = Convert({"--settings", settings_, "--reader", reader,
-                                   Write("marked.dxf", bom + drawing)});
+      const auto plain =
+          Convert({"--settings", settings_, "--reader", reader, Write("plain.dxf", drawing)});
+      const auto marked = Convert(
+          {"--settings", settings_, "--reader", reader, Write("marked.dxf", bom + drawing)});
       EXPECT_EQ(marked.exitStatus, plain.exitStatus);
       EXPECT_EQ(marked.out, plain.out);
       std::string err = plain.err;
@@ -335,8 +336,8 @@ TEST_F(CommandLine, AByteOrderMarkIsSkippedByEveryReader) {
       EXPECT_EQ(marked.err, err);
     }
   }
-  const auto result = Convert({"--settings", settings_, "--reader", "classic",
-                               Write("marked.dxf", bom + failing)});
+  const auto result =
+      Convert({"--settings", settings_, "--reader", "classic", Write("marked.dxf", bom + failing)});
   EXPECT_NE(result.err.find("marked.dxf:18: value \"abc\""), std::string::npos) << result.err;
 }
 
@@ -345,10 +346,10 @@ TEST_F(CommandLine, ModernReaderPassesOverWhatTheScalePutsOutOfRange) {
     return testing::DxfBuilder().Header("AC1015").Section("ENTITIES", entities).Eof().Text();
   };
   const char* const farLine = "0|LINE|8|0|10|3000000|20|0|11|1|21|0";
-  const auto some = Convert({"--settings", settings_,
-                             Write("some.dxf", drawing((std::string(farLine) +
-                                                        "|0|LINE|8|0|10|1|20|2|11|3|21|4")
-                                                           .c_str()))});
+  const auto some =
+      Convert({"--settings", settings_,
+               Write("some.dxf",
+                     drawing((std::string(farLine) + "|0|LINE|8|0|10|1|20|2|11|3|21|4").c_str()))});
   EXPECT_EQ(some.exitStatus, 0) << some.err;
   EXPECT_EQ(some.out, "Line 1000 2000 3000 4000 8 1 0 0\r\n");
   EXPECT_NE(some.err.find("passed over: LINE 1 (outside the records' range)\n"), std::string::npos)
@@ -364,8 +365,8 @@ TEST_F(CommandLine, ModernReaderPassesOverWhatTheScalePutsOutOfRange) {
       << none.err;
 
   // The classic rules keep their failure.
-  const auto classic = Convert({"--settings", settings_, "--reader", "classic",
-                                Write("classic.dxf", drawing(farLine))});
+  const auto classic = Convert(
+      {"--settings", settings_, "--reader", "classic", Write("classic.dxf", drawing(farLine))});
   EXPECT_EQ(classic.exitStatus, 1);
   EXPECT_NE(classic.err.find("does not fit in 32 bits after scaling"), std::string::npos)
       << classic.err;

@@ -347,7 +347,7 @@ TEST(ModernReader, AnArcOfAWholeTurnIsACircleAndOneOfNoTurnIsPassedOver) {
     const char* name;
     std::string block;  // the ARC in block A, centre (1, 0), radius 1
     const char* insert;
-    double cx, cy, r;   // the circle drawn; r 0: the arc is passed over
+    double cx, cy, r;  // the circle drawn; r 0: the arc is passed over
   };
   const char* const top = "0|INSERT|8|0|2|A";
   const std::vector<Case> cases = {

@@ -88,7 +88,8 @@ TEST(PenResolution, ByBlockTakesTheInsertsResolvedColourAndLinetypeThroughEveryL
       {"the insert's layer colour, no group", "Color", "0|INSERT|8|RED|2|L", "P1"},
       {"two levels down", "Color", "0|INSERT|8|RED|2|N", "P1"},
       {"two levels down, explicit colour", "Color", "0|INSERT|8|GREEN|2|N|62|1", "P1"},
-      {"the insert's own linetype", "", "0|INSERT|8|RED|2|N|6|DOT", std::string(PenCode(PenStyle::Dotted))},
+      {"the insert's own linetype", "", "0|INSERT|8|RED|2|N|6|DOT",
+       std::string(PenCode(PenStyle::Dotted))},
       {"the insert's layer linetype", "", "0|INSERT|8|GREEN|2|N",
        std::string(PenCode(PenStyle::Dashed))},
       {"the insert's linetype by its pattern", "", "0|INSERT|8|RED|2|N|6|MYDOTS",
@@ -154,9 +155,13 @@ TEST(PenResolution, AnInsertOnALayerThatIsOffHidesOnlyWhatInheritsItsLayer) {
     std::vector<std::string> passedOver;
   };
   const std::vector<Case> cases = {
-      {"off: the own layers stay, nested ones too", std::string("0|INSERT|8|OFF|2|B") + attributes,
-       3, {"LINE 2, ATTRIB 1 (on a layer that is off)"}},
-      {"frozen: all of it", std::string("0|INSERT|8|ICE|2|B") + attributes, 0,
+      {"off: the own layers stay, nested ones too",
+       std::string("0|INSERT|8|OFF|2|B") + attributes,
+       3,
+       {"LINE 2, ATTRIB 1 (on a layer that is off)"}},
+      {"frozen: all of it",
+       std::string("0|INSERT|8|ICE|2|B") + attributes,
+       0,
        {"INSERT 1 (on a layer that is frozen)"}},
   };
   for (const auto& c : cases) {

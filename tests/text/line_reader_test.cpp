@@ -75,11 +75,20 @@ std::vector<LineCase> LineCases() {
       // anywhere else, and any part of one, stays as read.
       {"\xEF\xBB\xBF", {}},
       {"\xEF\xBB\xBF\r\n", {""}},
-      {"\xEF\xBB\xBF" "0\r\nSECTION\r\n", {"0", "SECTION"}},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" "0", {"\xEF\xBB\xBF" "0"}},
+      {"\xEF\xBB\xBF"
+       "0\r\nSECTION\r\n",
+       {"0", "SECTION"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "0",
+       {"\xEF\xBB\xBF"
+        "0"}},
       {"\xEF\xBB", {"\xEF\xBB"}},
       {"\xEF\xBB\n0", {"\xEF\xBB", "0"}},
-      {"a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
 }
 
