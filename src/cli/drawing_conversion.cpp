@@ -7,6 +7,7 @@
 #include "cli/cli_environment.h"
 #include "cli/command_line.h"
 #include "preview/svg_preview.h"
+#include "records/pass_reasons.h"
 #include "run/conversion_run.h"
 #include "text/code_page.h"
 #include "text/failure.h"
@@ -45,6 +46,15 @@ std::string ModernSummary(const ConvertOutcome& outcome, const PathString* drawi
   return summary;
 }
 
+// Whether an entity was passed over because its scaled values do not fit in the records.
+bool OutOfRange(const PassedOver& passedOver) {
+  for (const auto& count : passedOver.counts()) {
+    if (count.reason == pass_reasons::kOutsideRange || count.reason == pass_reasons::kOutOfRange)
+      return true;
+  }
+  return false;
+}
+
 // An empty paste never goes unexplained.
 std::string NoRecordsNote(const ConvertOutcome& outcome, const PathString* drawing) {
   std::string why;
@@ -54,6 +64,9 @@ std::string NoRecordsNote(const ConvertOutcome& outcome, const PathString* drawi
     why = "every LINE, ARC, CIRCLE and TEXT was passed over (see above)";
   } else {
     why = "no LINE, ARC, CIRCLE or TEXT entity in model space";
+  }
+  if (OutOfRange(outcome.passedOver)) {
+    why += "; the scale is likely too large for the drawing: try a preset with a smaller scale";
   }
   return Prefix("note", drawing) + "no records were written: " + why + "\n";
 }

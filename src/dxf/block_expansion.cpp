@@ -88,12 +88,7 @@ void DrawInsert(DrawContext& context, const Entity& entity, EntityCursor& cursor
     const Affine shape =
         Affine::Compose(turn, Affine::Compose(Affine::Scaling(scaleX, scaleY),
                                               Affine::Translation(-block->baseX, -block->baseY)));
-    Frame inner;
-    inner.inBlock = true;
-    inner.layer = layerName;
-    inner.colour = DrawingProperties::Colour(insert, frame);
-    inner.linetypePen = DrawingProperties::LinetypePen(insert, frame);
-    inner.depth = frame.depth + 1;
+    Frame inner = context.properties.BlockFrame(insert, frame, layerName);
     for (std::int32_t row = 0; row < rows; ++row) {
       for (std::int32_t column = 0; column < columns; ++column) {
         // The array steps along the insert's own rotated axes.
@@ -117,13 +112,9 @@ void DrawDimension(DrawContext& context, const Entity& entity, const Frame& fram
     return;
   }
   // The block already stands where the dimension is drawn.
-  Frame inner = frame;
-  inner.inBlock = true;
   const std::string layerName(layer);
-  inner.layer = layerName;
-  inner.colour = DrawingProperties::Colour(entity, frame);
-  inner.linetypePen = DrawingProperties::LinetypePen(entity, frame);
-  inner.depth = frame.depth + 1;
+  Frame inner = context.properties.BlockFrame(entity, frame, layerName);
+  inner.transform = frame.transform;
   DrawBlock(context, *block, inner);
 }
 

@@ -51,15 +51,12 @@ Affine DrawContext::EntityTransform(const Frame& frame, bool mirror) {
 }
 
 bool DrawContext::Emit(Primitive& primitive, std::string_view kind) {
-  if (!primitive.computed) {
-    sink_.Draw(primitive);
-    return true;
-  }
   try {
     sink_.Draw(primitive);
     return true;
   } catch (const DrawingFailure&) {
-    passedOver.Add(kOutOfRange, kind);
+    // One entity the scale puts out of range does not spoil the rest of the drawing.
+    passedOver.Add(primitive.computed ? kOutOfRange : kOutsideRange, kind);
     return false;
   }
 }

@@ -47,8 +47,8 @@ class DrawContext {
   bool OwnPlane(const Entity& entity, bool& mirror);
   static Affine EntityTransform(const Frame& frame, bool mirror);
 
-  // Draws the primitive; one whose computed values fall outside the records' range is passed
-  // over, while the drawing's own values that do are a failure.
+  // Draws the primitive; one whose values fall outside the records' range once scaled is passed
+  // over, with a reason that says whether the drawing's own values or computed ones do.
   // False when it was passed over.
   bool Emit(Primitive& primitive, std::string_view kind);
 

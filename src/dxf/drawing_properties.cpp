@@ -1,8 +1,10 @@
 #include "dxf/drawing_properties.h"
 
+#include <cmath>
+
 #include "records/pass_reasons.h"
+#include "rules/linetype_pattern.h"
 #include "rules/linetype_pens.h"
-#include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "rules/value_rules.h"
 
@@ -10,29 +12,53 @@ namespace plenvo {
 
 using namespace pass_reasons;
 
+namespace {
+
+// What a layer missing from the LAYER table is.
+constexpr std::int32_t kDefaultColour = 7;
+
+}  // namespace
+
 void DrawingProperties::AddLayer(const Entity& entry) {
   const StoredGroup* nameGroup = entry.Find(2);
   if (!nameGroup) return;
   Layer layer;
   layer.name = nameGroup->value;
   layer.position = static_cast<int>(layers_.size());
-  if (const StoredGroup* linetype = entry.Find(6)) {
-    const auto style = LinetypePenStyle(UpperCased(linetype->value));
-    layer.pen = PenCode(style ? *style : PenStyle::Solid);
-  }
-  int colourSlot = -1;  // no colour: no colour pen
+  if (const StoredGroup* linetype = entry.Find(6)) layer.linetype = UpperCased(linetype->value);
   if (const StoredGroup* colourGroup = entry.Find(62)) {
     const double colour = NumberOf(*colourGroup);
     layer.off = colour < 0;
     // As the classic layer rule: colours outside 0 to 7 take slot 0.
-    colourSlot = colour >= 0 && colour < 8 ? RoundHalfEven(colour) % 16 : 0;
+    layer.colourSlot = colour >= 0 && colour < 8 ? RoundHalfEven(colour) % 16 : 0;
+    const double shown = std::fabs(colour);
+    layer.colour = shown >= 1 && shown <= 255 ? RoundHalfEven(shown) : kDefaultColour;
   }
-  if (const auto pen = pens_.MappedPen(colourSlot, layer.position)) layer.pen = *pen;
   layer.frozen = (IntegerOr(entry, 70, 0) & 1) != 0;
   const std::size_t index = layers_.size();
   layerByName_.try_emplace(layer.name, index);
   layerByUpperName_.try_emplace(UpperCased(layer.name), index);
   layers_.push_back(std::move(layer));
+}
+
+void DrawingProperties::AddLinetype(const Entity& entry) {
+  const StoredGroup* nameGroup = entry.Find(2);
+  if (!nameGroup) return;
+  std::vector<double> elements;
+  for (const StoredGroup& group : entry.groups) {
+    if (group.code == 49) elements.push_back(NumberOf(group));
+  }
+  linetypeStyles_.try_emplace(UpperCased(nameGroup->value), LinetypePatternStyle(elements));
+}
+
+void DrawingProperties::ResolveLayers() {
+  for (Layer& layer : layers_) {
+    const auto named = layer.linetype.empty() ? std::nullopt : NamedLinetypePen(layer.linetype);
+    layer.linetypePen = named ? *named : PenCode(PenStyle::Solid);
+    // A layer's own linetype, even one not known at all, draws solid; without one, no pen.
+    layer.pen = layer.linetype.empty() ? std::string_view() : layer.linetypePen;
+    if (const auto pen = pens_.MappedPen(layer.colourSlot, layer.position)) layer.pen = *pen;
+  }
 }
 
 const Layer* DrawingProperties::FindLayer(std::string_view name) const {
@@ -52,8 +78,8 @@ std::optional<std::string_view> DrawingProperties::Hidden(const Entity& entity, 
   layer = layerGroup ? std::string_view(layerGroup->value) : std::string_view("0");
   if (frame.inBlock && layer == "0") layer = frame.layer;
   if (const Layer* found = FindLayer(layer)) {
-    if (found->off) return kLayerOff;
     if (found->frozen) return kLayerFrozen;
+    if (found->off && entity.kind != "INSERT") return kLayerOff;
   }
   return std::nullopt;
 }
@@ -63,31 +89,59 @@ std::optional<std::int32_t> DrawingProperties::Colour(const Entity& entity, cons
   if (!group) return std::nullopt;
   const std::int32_t colour = IntegerOf(*group);
   if (colour == 256) return std::nullopt;
-  if (colour == 0 && frame.inBlock) return frame.colour;
+  if (colour == 0) return frame.colour;
   return colour;
 }
 
+std::optional<std::string_view> DrawingProperties::NamedLinetypePen(
+    std::string_view upperName) const {
+  if (const auto style = LinetypePenStyle(upperName)) return PenCode(*style);
+  if (const auto found = linetypeStyles_.find(std::string(upperName));
+      found != linetypeStyles_.end())
+    return PenCode(found->second);
+  return std::nullopt;
+}
+
 std::optional<std::string_view> DrawingProperties::LinetypePen(const Entity& entity,
-                                                               const Frame& frame) {
+                                                               const Frame& frame) const {
   const StoredGroup* group = entity.Find(6);
   if (!group) return std::nullopt;
   const std::string name = UpperCased(group->value);
-  if (name == "BYBLOCK" && frame.inBlock) return frame.linetypePen;
-  if (const auto style = LinetypePenStyle(name)) return PenCode(*style);
-  return std::nullopt;
+  if (name == "BYBLOCK") return frame.linetypePen;
+  if (name == "BYLAYER") return std::nullopt;
+  return NamedLinetypePen(name);
 }
 
 std::string_view DrawingProperties::LinePen(const Entity& entity, const Frame& frame,
                                             std::string_view layer) const {
-  std::string_view pen;
   const Layer* found = FindLayer(layer);
-  if (found) pen = found->pen;
+  std::string_view pen;
+  if (found) {
+    pen = found->pen;
+  } else {
+    const auto mapped = pens_.MappedPen(kDefaultColour, -1);
+    pen = mapped ? *mapped : PenCode(PenStyle::Solid);
+  }
   if (const auto linetype = LinetypePen(entity, frame)) pen = *linetype;
   const std::optional<std::int32_t> colour = Colour(entity, frame);
-  // No colour and no layer: no slot, so no mapped pen.
+  // No colour of its own: the layer's pen stands, whatever the mapping.
   if (const auto mapped = pens_.MappedPen(colour ? *colour % 16 : -1, found ? found->position : -1))
     pen = *mapped;
   return pen;
+}
+
+Frame DrawingProperties::BlockFrame(const Entity& entity, const Frame& frame,
+                                    std::string_view layer) const {
+  const Layer* found = FindLayer(layer);
+  Frame inner;
+  inner.inBlock = true;
+  inner.layer = layer;
+  const auto colour = Colour(entity, frame);
+  inner.colour = colour ? *colour : found ? found->colour : kDefaultColour;
+  const auto linetype = LinetypePen(entity, frame);
+  inner.linetypePen = linetype ? *linetype : found ? found->linetypePen : PenCode(PenStyle::Solid);
+  inner.depth = frame.depth + 1;
+  return inner;
 }
 
 }  // namespace plenvo

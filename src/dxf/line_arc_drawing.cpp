@@ -16,6 +16,13 @@ double NormalDegrees(double degrees) {
   return reduced;
 }
 
+// Two different angles that name the same direction, within what their texts can tell apart.
+bool WholeTurn(double start, double end) {
+  constexpr double kSameDirection = 1e-9;  // degrees
+  const double sweep = NormalDegrees(end - start);
+  return sweep < kSameDirection || 360.0 - sweep < kSameDirection;
+}
+
 }  // namespace
 
 using namespace pass_reasons;
@@ -50,6 +57,17 @@ void DrawCircleOrArc(DrawContext& context, const Entity& entity, const Frame& fr
   const double cx = NumberOr(entity, 10, 0);
   const double cy = NumberOr(entity, 20, 0);
   const double r = NumberOr(entity, 40, 1);
+  if (isArc) {
+    const double start = NumberOr(entity, 50, 0);
+    const double end = NumberOr(entity, 51, 0);
+    if (start == end) {
+      context.passedOver.Add(kEmptyArc, entity.kind);
+      return;
+    }
+    // Some writers save a circle as an arc from 0 to 360 degrees (or 90 to 450): a whole turn,
+    // not an arc that ends where it starts.
+    if (WholeTurn(start, end)) isArc = false;
+  }
   if (!transform.IsConformal()) {
     double start = 0, end = 2 * kPi;
     if (isArc) {
@@ -80,10 +98,6 @@ void DrawCircleOrArc(DrawContext& context, const Entity& entity, const Frame& fr
   }
   const double start = NumberOr(entity, 50, 0);
   const double end = NumberOr(entity, 51, 0);
-  if (start == end) {
-    context.passedOver.Add(kEmptyArc, entity.kind);
-    return;
-  }
   DrawArcPrimitive(context, cx, cy, r, start, end, transform, layer, 0, entity);
 }
 

@@ -129,8 +129,11 @@ void SectionWalk::ReadEntries(const std::function<void(const Entity& entry)>& ta
 
 void SectionWalk::ReadTables() {
   ReadEntries([this](const Entity& entry) {
-    if (entry.kind == "LAYER" && !entry.truncated) context_.properties.AddLayer(entry);
+    if (entry.truncated) return;
+    if (entry.kind == "LAYER") context_.properties.AddLayer(entry);
+    if (entry.kind == "LTYPE") context_.properties.AddLinetype(entry);
   });
+  context_.properties.ResolveLayers();
   NextPair();
 }
 

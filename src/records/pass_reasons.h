@@ -35,5 +35,7 @@ inline constexpr std::string_view kExternalReference = "external reference";
 inline constexpr std::string_view kNotACurve = "not a curve: ";
 inline constexpr std::string_view kCapped =
     "drawn with 1000000 segments, coarser than a record unit";
+// The drawing's own values, scaled, do not fit in the records (see kOutOfRange for computed ones).
+inline constexpr std::string_view kOutsideRange = "outside the records' range";
 
 }  // namespace plenvo::pass_reasons

@@ -93,10 +93,31 @@ LineReader::LineReader(std::unique_ptr<ByteSource> source, std::size_t chunkSize
       // Not zeroed: every byte is written by a read before it is looked at.
       buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {}
 
+std::size_t LineReader::ReadSource(char* buffer, std::size_t size) {
+  if (!startRead_) {
+    startRead_ = true;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    char head[3];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+      const std::size_t n = source_->Read(head + got, sizeof head - got);
+      if (n == 0) break;
+      got += n;
+    }
+    if (std::string_view(head, got) != kByteOrderMark) held_.assign(head, got);
+  }
+  if (held_.empty()) return source_->Read(buffer, size);
+  std::size_t given = held_.size() < size ? held_.size() : size;
+  std::memcpy(buffer, held_.data(), given);
+  held_.erase(0, given);
+  if (held_.empty() && given < size) given += source_->Read(buffer + given, size - given);
+  return given;
+}
+
 bool LineReader::Fill() {
   if (!source_) return false;
   if (beforeReuse_) beforeReuse_();
-  const std::size_t got = source_->Read(buffer_.get(), bufferSize_);
+  const std::size_t got = ReadSource(buffer_.get(), bufferSize_);
   pos_ = buffer_.get();
   end_ = pos_ + got;
   return got != 0;

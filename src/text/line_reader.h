@@ -44,7 +44,8 @@ std::unique_ptr<ByteSource> MemoryBytes(std::string_view bytes);
 
 // Splits bytes into lines by the one line rule every reader of the program follows:
 // CR LF, a lone LF and a lone CR each end a line; a last line without a line break is
-// still a line; the break is never part of the text.
+// still a line; the break is never part of the text. A UTF-8 byte-order mark before the first
+// line is not part of it: editors on Windows put one there.
 class LineReader {
  public:
   static constexpr std::size_t kDefaultChunkSize = 1 << 18;
@@ -87,6 +88,8 @@ class LineReader {
   bool AtEndOfBuffer();
   std::string_view ReadLineAcrossBuffer();
   bool Fill();  // refills an exhausted buffer; false at the end of the data
+  // Reads from the source, the first time leaving out a byte-order mark.
+  std::size_t ReadSource(char* buffer, std::size_t size);
   void SkipLfAfterCr();
 
   std::unique_ptr<ByteSource> source_;
@@ -96,6 +99,8 @@ class LineReader {
   const char* end_ = nullptr;
   bool lfMayFollow_ = false;  // the last break was a CR: an LF right after it belongs to it
   std::string spill_;         // a line that crosses a buffer boundary
+  bool startRead_ = false;    // the first bytes were checked for a byte-order mark
+  std::string held_;          // first bytes that were not a byte-order mark, still to give
   std::function<void()> beforeReuse_;
 };
 

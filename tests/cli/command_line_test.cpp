@@ -237,10 +237,13 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   EXPECT_NE(result.err.find("R12"), std::string::npos);
   EXPECT_NE(result.err.find("--reader modern reads them"), std::string::npos);
 
-  // Auto gives the drawing to the modern reader at once, and says so.
+  // Auto gives the drawing to the modern reader at once, and says so. Without a LAYER table,
+  // layer 0 is colour 7 and CONTINUOUS: slot 7's pen (solid).
+  const std::string modernRecords =
+      "Line 1000 1000 2000 2000 8 1 0 0\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n";
   const auto automatic = Convert({"--settings", settings_, dxf});
   EXPECT_EQ(automatic.exitStatus, 0);
-  EXPECT_EQ(automatic.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(automatic.out, modernRecords);
   EXPECT_NE(automatic.err.find("note: read with the modern reader: the classic rules would lose "
                                "LINE entities"),
             std::string::npos)
@@ -249,7 +252,7 @@ TEST_F(CommandLine, WarnsAboutEntitiesWithHandlesFirst) {
   // Which it does; --quiet keeps the summary to itself.
   const auto modern = Convert({"--settings", settings_, "--reader", "modern", dxf});
   EXPECT_EQ(modern.exitStatus, 0);
-  EXPECT_EQ(modern.out, "Line 1000 1000 2000 2000\r\nArc 1000 1000 1000 0 0 8 1 0 0\r\n");
+  EXPECT_EQ(modern.out, modernRecords);
   EXPECT_NE(modern.err.find("records: Line 1, Arc 1, Text 0; 0 characters written as ?"),
             std::string::npos)
       << modern.err;
@@ -272,8 +275,8 @@ TEST_F(CommandLine, ReaderModesAndTheSettingsFilesDxfLine) {
   const std::string dxf = Write("modern.dxf", kModernDrawing);
   const std::string modernIni = Write("modern.ini", kOrcadLine + "\r\nDXF: modern\r\n");
   const std::string classicIni = Write("classic.ini", kOrcadLine + "\r\nDXF:classic\r\n");
-  // No colour group: no pen-table lookup, and no layer table: no layer pen.
-  const std::string modernRecords = "Line 1000 2000 3000 4000\r\n";
+  // No layer table: layer 0 is colour 7 and CONTINUOUS, so slot 7's pen (solid).
+  const std::string modernRecords = "Line 1000 2000 3000 4000 8 1 0 0\r\n";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -313,6 +316,62 @@ TEST_F(CommandLine, ModernFailuresNameTheLineOfTheValue) {
   EXPECT_NE(result.err.find("bad.dxf:30: value \"x3\" of group 11 is not a number"),
             std::string::npos)
       << result.err;
+}
+
+TEST_F(CommandLine, AByteOrderMarkIsSkippedByEveryReader) {
+  const std::string bom = "\xEF\xBB\xBF";
+  // The failure names the line of "abc": the counting pass and the reading agree on it.
+  const std::string failing =
+      "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nLINE\n8\n0\n10\nabc\n0\nEOF\n";
+  for (const char* reader : {"classic", "modern", "auto"}) {
+    for (const std::string& drawing : {kDrawing, kModernDrawing, failing}) {
+      SCOPED_TRACE(std::string(reader) + " " + drawing.substr(0, 40));
+      const auto plain =
+          Convert({"--settings", settings_, "--reader", reader, Write("plain.dxf", drawing)});
+      const auto marked = Convert(
+          {"--settings", settings_, "--reader", reader, Write("marked.dxf", bom + drawing)});
+      EXPECT_EQ(marked.exitStatus, plain.exitStatus);
+      EXPECT_EQ(marked.out, plain.out);
+      std::string err = plain.err;
+      for (std::size_t at; (at = err.find("plain.dxf")) != std::string::npos;)
+        err.replace(at, 9, "marked.dxf");
+      EXPECT_EQ(marked.err, err);
+    }
+  }
+  const auto result =
+      Convert({"--settings", settings_, "--reader", "classic", Write("marked.dxf", bom + failing)});
+  EXPECT_NE(result.err.find("marked.dxf:18: value \"abc\""), std::string::npos) << result.err;
+}
+
+TEST_F(CommandLine, ModernReaderPassesOverWhatTheScalePutsOutOfRange) {
+  const auto drawing = [](const char* entities) {
+    return testing::DxfBuilder().Header("AC1015").Section("ENTITIES", entities).Eof().Text();
+  };
+  const char* const farLine = "0|LINE|8|0|10|3000000|20|0|11|1|21|0";
+  const auto some =
+      Convert({"--settings", settings_,
+               Write("some.dxf",
+                     drawing((std::string(farLine) + "|0|LINE|8|0|10|1|20|2|11|3|21|4").c_str()))});
+  EXPECT_EQ(some.exitStatus, 0) << some.err;
+  EXPECT_EQ(some.out, "Line 1000 2000 3000 4000 8 1 0 0\r\n");
+  EXPECT_NE(some.err.find("passed over: LINE 1 (outside the records' range)\n"), std::string::npos)
+      << some.err;
+  EXPECT_EQ(some.err.find("scale is likely too large"), std::string::npos) << some.err;
+
+  const auto none = Convert({"--settings", settings_, Write("none.dxf", drawing(farLine))});
+  EXPECT_EQ(none.exitStatus, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_NE(none.err.find("no records were written: every entity of model space was passed over "
+                          "(see above); the scale is likely too large for the drawing"),
+            std::string::npos)
+      << none.err;
+
+  // The classic rules keep their failure.
+  const auto classic = Convert(
+      {"--settings", settings_, "--reader", "classic", Write("classic.dxf", drawing(farLine))});
+  EXPECT_EQ(classic.exitStatus, 1);
+  EXPECT_NE(classic.err.find("does not fit in 32 bits after scaling"), std::string::npos)
+      << classic.err;
 }
 
 TEST_F(CommandLine, UnwritableOutputFailsWithTheReason) {

@@ -468,7 +468,8 @@ TEST_F(HostileInput, AMillionVerticesInOneLwPolylineStreamWithinBoundedMemory) {
   const auto result = Convert({"--settings", "/nonexistent.ini", "--reader", "auto", path});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), kVertices - 1);
-  EXPECT_EQ(result.out.substr(0, result.out.find('\r')), "Line 0 0 1000 1000");
+  // Layer 0 is not in a LAYER table: CONTINUOUS, a solid line.
+  EXPECT_EQ(result.out.substr(0, result.out.find('\r')), "Line 0 0 1000 1000 8 1 0 0");
   // The vertices are drawn as they are read: far less than the file's 14 MB is held. The peak
   // a child reports includes this process's own (it starts as a copy of it), so it is measured
   // against a run that reads nothing.

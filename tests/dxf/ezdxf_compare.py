@@ -105,7 +105,12 @@ class Expected:
         layer = dxf.get("layer", "0")
         if inherited is not None and layer == "0":
             layer = inherited
-        if self.hidden(layer):
+        if kind == "INSERT":
+            # An INSERT on a layer that is off hides only what inherits its layer (its block's
+            # layer-0 entities and its attributes on that layer, each checked as it is walked).
+            if self.layers.get(layer.upper(), (False, False))[1]:
+                return
+        elif self.hidden(layer):
             return
         source = kind if top else f"{kind} in {'/'.join(chain)}"
         if kind == "LINE":
@@ -158,6 +163,11 @@ class Expected:
             self.items.append(Item("CIRCLE", layer, exact, [centre.x, centre.y, radius], source=source))
             return
         start, end = e.dxf.start_angle, e.dxf.end_angle
+        sweep = (end - start) % 360.0
+        if start != end and min(sweep, 360.0 - sweep) < 1e-9:
+            # Two angles of one direction: a whole turn, which the reader writes as a circle.
+            self.items.append(Item("CIRCLE", layer, exact, [centre.x, centre.y, radius], source=source))
+            return
         if not exact:
             # In the drawing plane: a mirrored arc runs the other way, from its end point.
             a, b = e.start_point, e.end_point  # in the drawing's coordinates

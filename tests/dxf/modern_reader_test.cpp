@@ -273,7 +273,7 @@ TEST(ModernReader, PensFollowLayerLinetypeAndColourInThatOrder) {
       {"the line's own linetype, any case", Pens(), "0|LINE|8|DASHES|6|dot",
        PenCode(PenStyle::Dotted)},
       {"BYLAYER changes nothing", Pens(), "0|LINE|8|DASHES|6|BYLAYER", PenCode(PenStyle::Dashed)},
-      {"an unknown layer gives no pen", Pens(), "0|LINE|8|ELSEWHERE", ""},
+      {"an unknown layer is CONTINUOUS", Pens(), "0|LINE|8|ELSEWHERE", PenCode(PenStyle::Solid)},
       {"the colour's slot", color, "0|LINE|8|DASHES|62|3", PenCode(PenStyle::Wire)},
       {"colour Mod 16", color, "0|LINE|8|DASHES|62|19", PenCode(PenStyle::Wire)},
       {"BYLAYER colour looks nothing up", color, "0|LINE|8|DASHES|62|256",
@@ -340,6 +340,50 @@ TEST(ModernReader, CirclesUnderUnequalScaleBecomeEllipsesDrawnAsLines) {
   }
   ExpectNear(result.drawn.back().x2, result.drawn.front().x1, "closed");
   EXPECT_TRUE(result.passedOver.empty());
+}
+
+TEST(ModernReader, AnArcOfAWholeTurnIsACircleAndOneOfNoTurnIsPassedOver) {
+  struct Case {
+    const char* name;
+    std::string block;  // the ARC in block A, centre (1, 0), radius 1
+    const char* insert;
+    double cx, cy, r;  // the circle drawn; r 0: the arc is passed over
+  };
+  const char* const top = "0|INSERT|8|0|2|A";
+  const std::vector<Case> cases = {
+      {"0 to 360", "50|0|51|360", top, 1, 0, 1},
+      {"90 to 450", "50|90|51|450", top, 1, 0, 1},
+      {"-90 to 270", "50|-90|51|270", top, 1, 0, 1},
+      {"360 to 0", "50|360|51|0", top, 1, 0, 1},
+      {"turned and scaled", "50|0|51|360", "0|INSERT|8|0|2|A|10|5|20|5|50|90|41|2|42|2", 5, 7, 2},
+      {"mirrored", "50|90|51|450", "0|INSERT|8|0|2|A|41|-1", -1, 0, 1},
+      {"the same text", "50|90|51|90", top, 0, 0, 0},
+      {"the same number", "50|90|51|90.0", top, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string block =
+        "0|BLOCK|2|A|10|0|20|0|0|ARC|8|0|10|1|20|0|40|1|" + c.block + "|0|ENDBLK";
+    const Result result = Read(Drawing("", block, c.insert));
+    if (c.r == 0) {
+      EXPECT_TRUE(result.drawn.empty());
+      EXPECT_EQ(result.passedOver,
+                std::vector<std::string>{"ARC 1 (start and end angle are equal)"});
+      continue;
+    }
+    ASSERT_EQ(result.drawn.size(), 1u);
+    EXPECT_EQ(result.drawn[0].kind, PrimitiveKind::Circle);
+    ExpectNear(result.drawn[0].x1, c.cx, "cx");
+    ExpectNear(result.drawn[0].y1, c.cy, "cy");
+    ExpectNear(result.drawn[0].radius, c.r, "radius");
+    EXPECT_TRUE(result.passedOver.empty());
+  }
+  // Stretched unequally, the whole turn is a closed ellipse of lines.
+  const Result stretched = Read(Drawing(
+      "", "0|BLOCK|2|A|10|0|20|0|0|ARC|8|0|40|1|50|90|51|450|0|ENDBLK", "0|INSERT|8|0|2|A|41|2"));
+  ASSERT_GT(stretched.drawn.size(), 20u);
+  ExpectNear(stretched.drawn.back().x2, stretched.drawn.front().x1, "closed x");
+  ExpectNear(stretched.drawn.back().y2, stretched.drawn.front().y1, "closed y");
 }
 
 TEST(ModernReader, MinsertRepeatsAlongItsTurnedAxes) {

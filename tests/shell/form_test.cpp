@@ -225,7 +225,8 @@ const std::string kModernDrawing =
 TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   WriteFileBytes("DRAWINGS/MODERN.DXF", kModernDrawing);
   DoubleClick("modern.dxf");
-  EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000\r\n");
+  // Without a LAYER table layer 0 is colour 7 and CONTINUOUS: a solid line.
+  EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000 8 1 0 0\r\n");
   const std::string message = kCompletion +
                               "\r\n\r\n変換しなかった図形："
                               "\r\n・HATCH 2、SOLID 1、POINT 1、IMAGE 1、RAY 1、ほか 1 種類"

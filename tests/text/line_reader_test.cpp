@@ -71,6 +71,24 @@ std::vector<LineCase> LineCases() {
       {" a \t\r\n\t\r\n", {" a \t", "\t"}},
       {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
       {"\x8E\xC0\x90\xFC\r\n\x82\x50\x0D\x0A", {"\x8E\xC0\x90\xFC", "\x82\x50"}},
+      // A byte-order mark before the first line is not part of it, nor is it a line of its own;
+      // anywhere else, and any part of one, stays as read.
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\xBB\xBF"
+       "0\r\nSECTION\r\n",
+       {"0", "SECTION"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "0",
+       {"\xEF\xBB\xBF"
+        "0"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\xBB\n0", {"\xEF\xBB", "0"}},
+      {"a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
 }
 
