@@ -108,6 +108,8 @@ void SectionWalk::ReadHeader() {
       context_.acadVersion.assign(pair.value);
     } else if (pair.code == 3 && variable == "$DWGCODEPAGE") {
       context_.dwgCodePage.assign(pair.value);
+    } else if (pair.code == 40 || pair.code == 70) {
+      context_.dimensionStyles.HeaderValue(variable, pair.value);
     }
     NextPair();
   }
@@ -130,6 +132,8 @@ void SectionWalk::ReadEntries(const std::function<void(const Entity& entry)>& ta
 void SectionWalk::ReadTables() {
   ReadEntries([this](const Entity& entry) {
     if (entry.kind == "LAYER" && !entry.truncated) context_.properties.AddLayer(entry);
+    if (entry.kind == "DIMSTYLE" && !entry.truncated) context_.dimensionStyles.Add(entry);
+    if (entry.kind == "BLOCK_RECORD" && !entry.truncated) context_.dimensionStyles.AddBlockRecord(entry);
   });
   NextPair();
 }

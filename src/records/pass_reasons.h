@@ -35,5 +35,8 @@ inline constexpr std::string_view kExternalReference = "external reference";
 inline constexpr std::string_view kNotACurve = "not a curve: ";
 inline constexpr std::string_view kCapped =
     "drawn with 1000000 segments, coarser than a record unit";
+inline constexpr std::string_view kProxyBroken = "proxy graphics broken off";
+inline constexpr std::string_view kProxyPart = "part of its proxy graphics has no record form";
+inline constexpr std::string_view kNoLeaderPath = "a leader with fewer than two points";
 
 }  // namespace plenvo::pass_reasons
