@@ -27,6 +27,7 @@ std::string Exact(double value) {
 void PathLine(DrawContext& context, const Entity& entity, const Frame& frame,
               std::string_view recordLayer, std::string_view pen, LeaderPoint from,
               LeaderPoint to) {
+  if (from.x == to.x && from.y == to.y) return;  // a landing of length 0 draws nothing
   Primitive line;
   line.kind = PrimitiveKind::Line;
   line.layer = recordLayer;

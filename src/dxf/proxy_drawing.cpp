@@ -52,6 +52,7 @@ class ShapeDrawer {
 
  private:
   void Line(const ProxyShape::Point& from, const ProxyShape::Point& to) {
+    if (from.x == to.x && from.y == to.y) return;
     Primitive line;
     line.kind = PrimitiveKind::Line;
     line.layer = recordLayer_;

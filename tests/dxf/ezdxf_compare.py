@@ -104,6 +104,14 @@ class Expected:
         kind = e.dxftype()
         dxf = e.dxf
         if not dxf.is_supported("layer"):
+            if kind not in PROXY_PASSED_OVER and getattr(e, "proxy_graphic", None) \
+                    and hasattr(e, "xtags"):
+                # ezdxf 0.18 keeps such an entity (ACAD_TABLE) as tags: its layer from them.
+                layer = next((t.value for t in e.xtags.subclasses[1] if t.code == 8), "0")
+                if inherited is not None and layer == "0":
+                    layer = inherited
+                if not self.hidden(layer):
+                    self.proxy(e, layer, kind if top else f"{kind} in {'/'.join(chain)}")
             return
         if dxf.is_supported("invisible") and dxf.get("invisible", 0) == 1:
             return
@@ -308,7 +316,9 @@ class Expected:
             self.leader_part(part, layer, depth, chain, source)
 
     def multileader(self, e, layer, depth, chain, source):
-        for part in e.virtual_entities():
+        # ezdxf's own layout of the context data (its default is the proxy graphics).
+        from ezdxf.render import mleader
+        for part in mleader.virtual_entities(e, proxy_graphic=False):
             if part.dxftype() == "MTEXT":
                 self.mtext(part, layer, source)
             else:
@@ -316,7 +326,8 @@ class Expected:
 
     def proxy(self, e, layer, source):
         """The proxy graphics record by record: ezdxf gives up on the whole entity at the first
-        record it cannot decode (the bit-coded LWPOLYLINE), the reader skips just that record."""
+        record it cannot decode (the bit-coded LWPOLYLINE), the reader skips just that record
+        (and counts it)."""
         from ezdxf.proxygraphic import ProxyGraphic
         graphic = ProxyGraphic(e.proxy_graphic, self.doc)
         for index, size, name in graphic.info():
@@ -328,6 +339,10 @@ class Expected:
             except Exception as error:
                 self.notes.append(f"ezdxf cannot decode proxy graphics {name}: {error}")
                 continue
+            if name == "PUSH_MATRIX" and len(graphic.matrices) > 1:
+                # ezdxf applies the innermost matrix alone; a pushed matrix is relative to the
+                # one before (an ACAD_TABLE pushes its insertion point, then each cell block's).
+                graphic.matrices[-1] = graphic.matrices[-1] * graphic.matrices[-2]
             for part in result if isinstance(result, tuple) else ([result] if result else []):
                 if graphic.matrices:
                     part = part.transform(graphic.matrices[-1])
@@ -337,7 +352,11 @@ class Expected:
 
     def proxy_part(self, part, layer, source):
         kind = part.dxftype()
-        if kind == "POLYLINE":
+        if kind == "POLYLINE" and part.is_poly_face_mesh:
+            for face in part.faces():
+                points = [v.dxf.location for v in face[:-1]]  # the last is the face record
+                self.path(points + points[:1], layer, source)
+        elif kind == "POLYLINE":
             points = [v.dxf.location for v in part.vertices]
             if part.is_closed and points:
                 points.append(points[0])
