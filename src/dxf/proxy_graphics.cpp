@@ -250,6 +250,10 @@ class Decoder {
     const double cy = (square(x[0], y[0]) * (x[2] - x[1]) + square(x[1], y[1]) * (x[0] - x[2]) +
                        square(x[2], y[2]) * (x[1] - x[0])) / d;
     const double r = std::hypot(x[0] - cx, y[0] - cy);
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) {
+      ++result_.skipped;  // three points all but on one line
+      return true;
+    }
     if (!isArc) {
       AddCircle(cx, cy, r, std::nullopt, 0, false);
       return true;

@@ -168,12 +168,15 @@ TEST(ProxyGraphics, AShellDrawsItsFacesAndUnknownPartsAreCounted) {
                    .Long(8).Long(3).Long(0).Long(1).Long(2).Long(3).Long(0).Long(2).Long(3)
                    .Long(0).Long(0)},  // the traits: none
       {kLwPolyline, Data().Long(0)},
+      // Three points on one line and all but on one: no circle through them.
+      {kArc3P, Data().Vertex(0, 0).Vertex(1, 1).Vertex(2, 2)},
+      {kArc3P, Data().Vertex(0, 0).Vertex(1e300, 1e-300).Vertex(-1e300, 0)},
   }));
   EXPECT_FALSE(result.malformed);
   ASSERT_EQ(result.shapes.size(), 2u);
   EXPECT_TRUE(result.shapes[0].closed);
   EXPECT_EQ(result.shapes[1].points[2].x, 0.0);
-  EXPECT_EQ(result.skipped, 1);
+  EXPECT_EQ(result.skipped, 3);
 }
 
 TEST(ProxyGraphics, BrokenDataStopsTheDecodingAndKeepsWhatCameBefore) {
