@@ -215,8 +215,8 @@ void DrawLeaderLine(DrawContext& context, const Entity& entity, const Frame& fra
   }
   const auto arrow = data.lineArrows.find(line.index);
   const std::string& handle = arrow != data.lineArrows.end() ? arrow->second : data.arrowHandle;
-  const std::string block = handle.empty() ? std::string()
-                                           : context.dimensionStyles.BlockRecordName(handle);
+  const std::string block =
+      handle.empty() ? std::string() : context.dimensionStyles.BlockRecordName(handle);
   const double size = data.arrowSize;
   DrawArrowhead(context, entity, frame, layer, points[0], points[1], size, block);
   // Behind the closed filled arrow the line starts at its base.
@@ -234,10 +234,9 @@ void DrawLeaderLine(DrawContext& context, const Entity& entity, const Frame& fra
     for (const auto& point : points) curve.fitPoints.push_back({point.x, point.y});
     const std::size_t n = points.size();
     curve.startTangent = CurvePoint{points[1].x - points[0].x, points[1].y - points[0].y};
-    curve.endTangent = leader.vertical || norm == 0
-                           ? CurvePoint{points[n - 1].x - points[n - 2].x,
-                                        points[n - 1].y - points[n - 2].y}
-                           : CurvePoint{doglegX, doglegY};
+    curve.endTangent = leader.vertical || norm == 0 ? CurvePoint{points[n - 1].x - points[n - 2].x,
+                                                                 points[n - 1].y - points[n - 2].y}
+                                                    : CurvePoint{doglegX, doglegY};
     DrawSplineCurve(context, curve, frame.transform, entity, layer, pen);
     return;
   }

@@ -154,9 +154,9 @@ std::vector<unsigned char> ProxyGraphicsBytes(const Entity& entity) {
 
 bool ShownByProxyGraphics(std::string_view kind) {
   static constexpr std::string_view kPassedOver[] = {
-      "HATCH",       "MPOLYGON", "POINT",       "WIPEOUT",     "IMAGE",       "REGION",
-      "3DSOLID",     "BODY",     "XLINE",       "RAY",         "OLE2FRAME",   "OLEFRAME",
-      "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "LIGHT",    "VIEWPORT",    "SUN"};
+      "HATCH",       "MPOLYGON",    "POINT",       "WIPEOUT", "IMAGE",     "REGION",
+      "3DSOLID",     "BODY",        "XLINE",       "RAY",     "OLE2FRAME", "OLEFRAME",
+      "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "LIGHT",   "VIEWPORT",  "SUN"};
   for (const std::string_view passed : kPassedOver)
     if (kind == passed) return false;
   // Every kind of surface (PLANESURFACE, EXTRUDEDSURFACE, ...) is a solid's skin.

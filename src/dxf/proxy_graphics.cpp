@@ -138,15 +138,12 @@ class Decoder {
       case kXLine:
       case kRay:
       case kLwPolyline:
-      case kPushMatrix2:
-        ++result_.skipped;
-        return true;
+      case kPushMatrix2: ++result_.skipped; return true;
       case kPushMatrix: return PushMatrix(in);
       case kPopMatrix:
         if (!matrices_.empty()) matrices_.pop_back();
         return true;
-      default:
-        return true;  // attributes (colour, layer, fill, ...) and unknown records
+      default: return true;  // attributes (colour, layer, fill, ...) and unknown records
     }
   }
 
@@ -246,9 +243,11 @@ class Decoder {
     }
     auto square = [](double px, double py) { return px * px + py * py; };
     const double cx = (square(x[0], y[0]) * (y[1] - y[2]) + square(x[1], y[1]) * (y[2] - y[0]) +
-                       square(x[2], y[2]) * (y[0] - y[1])) / d;
+                       square(x[2], y[2]) * (y[0] - y[1])) /
+                      d;
     const double cy = (square(x[0], y[0]) * (x[2] - x[1]) + square(x[1], y[1]) * (x[0] - x[2]) +
-                       square(x[2], y[2]) * (x[1] - x[0])) / d;
+                       square(x[2], y[2]) * (x[1] - x[0])) /
+                      d;
     const double r = std::hypot(x[0] - cx, y[0] - cy);
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(r)) {
       ++result_.skipped;  // three points all but on one line

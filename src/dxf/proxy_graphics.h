@@ -15,8 +15,8 @@ struct ProxyShape {
   struct Point {
     double x = 0, y = 0;
   };
-  std::vector<Point> points;  // Polyline
-  bool closed = false;        // Polyline: a polygon
+  std::vector<Point> points;            // Polyline
+  bool closed = false;                  // Polyline: a polygon
   double cx = 0, cy = 0, radius = 0;    // Circle, Arc
   double startAngle = 0, endAngle = 0;  // Arc: degrees, counter-clockwise from start to end
   double x = 0, y = 0, height = 0, rotation = 0;  // Text: start point, height, degrees

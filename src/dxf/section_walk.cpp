@@ -133,7 +133,8 @@ void SectionWalk::ReadTables() {
   ReadEntries([this](const Entity& entry) {
     if (entry.kind == "LAYER" && !entry.truncated) context_.properties.AddLayer(entry);
     if (entry.kind == "DIMSTYLE" && !entry.truncated) context_.dimensionStyles.Add(entry);
-    if (entry.kind == "BLOCK_RECORD" && !entry.truncated) context_.dimensionStyles.AddBlockRecord(entry);
+    if (entry.kind == "BLOCK_RECORD" && !entry.truncated)
+      context_.dimensionStyles.AddBlockRecord(entry);
   });
   NextPair();
 }

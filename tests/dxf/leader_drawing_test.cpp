@@ -111,13 +111,12 @@ TEST(LeaderDrawing, APathWithTheArrowheadSizedByItsStyleOrTheHeader) {
   };
   const Case cases[] = {
       {"style: DIMASZ x DIMSCALE", "", Leader("SIZED"), Join(path, Arrow(6))},
-      {"the style's name in any case", "9|$DIMSCALE|40|2", Leader("sized"),
-       Join(path, Arrow(6))},
+      {"the style's name in any case", "9|$DIMSCALE|40|2", Leader("sized"), Join(path, Arrow(6))},
       {"style names no scale: the header's", "9|$DIMSCALE|40|2", Leader("BARE"),
        Join(path, Arrow(3))},
       {"DIMSCALE 0 counts as 1", "", Leader("FITTED"), Join(path, Arrow(2.5))},
-      {"unknown style: $DIMASZ x $DIMSCALE", "9|$DIMASZ|40|0.5|9|$DIMSCALE|40|4",
-       Leader("NONE"), Join(path, Arrow(2))},
+      {"unknown style: $DIMASZ x $DIMSCALE", "9|$DIMASZ|40|0.5|9|$DIMSCALE|40|4", Leader("NONE"),
+       Join(path, Arrow(2))},
       {"no header either: CAD's default 0.18", "", Leader("NONE"), Join(path, Arrow(0.18))},
       {"arrowhead off", "", Leader("SIZED", "71|0"), path},
       {"the style's arrow block, scaled and turned", "", Leader("DOTTED"),
@@ -127,8 +126,8 @@ TEST(LeaderDrawing, APathWithTheArrowheadSizedByItsStyleOrTheHeader) {
        Join(Join(path, {{12, 5, 12, 16}}), Arrow(2))},
       {"hook line the other way", "", Leader("ABOVE", "73|0|75|1|74|1|41|10"),
        Join(Join(path, {{12, 5, 1, 5}}), Arrow(2))},
-      {"no hook line when the text is centred on the line", "",
-       Leader("SIZED", "73|0|75|1|41|10"), Join(path, Arrow(6))},
+      {"no hook line when the text is centred on the line", "", Leader("SIZED", "73|0|75|1|41|10"),
+       Join(path, Arrow(6))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,8 +147,8 @@ TEST(LeaderDrawing, ASplinePathRunsThroughItsVerticesAndAOnePointLeaderIsPassedO
   double nearest = 1e9;
   for (const auto& line : spline.drawn) {
     const double dx = line.x2 - line.x1, dy = line.y2 - line.y1;
-    const double t = std::clamp(((12 - line.x1) * dx + (0 - line.y1) * dy) / (dx * dx + dy * dy),
-                                0.0, 1.0);
+    const double t =
+        std::clamp(((12 - line.x1) * dx + (0 - line.y1) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     nearest = std::min(nearest, std::hypot(line.x1 + t * dx - 12, line.y1 + t * dy));
   }
   EXPECT_LT(nearest, 1e-3);
@@ -205,13 +204,21 @@ TEST(LeaderDrawing, AMultileaderWithoutLinesOrWithABlockOrBrokenContext) {
   };
   const Case cases[] = {
       {"leader type 0: the content alone", MultiLeader(kTextContent, "170|0"), 0, 0, {}},
-      {"block content", MultiLeader("290|0|296|1|341|AC|14|0|24|0|34|1|15|30|25|0|35|0|16|2|26|2"
-                                    "|36|1|46|0|93|0"),
-       5, 1, {}},
-      {"block content naming no block record", MultiLeader("290|0|296|1|341|FF"), 5, 0,
+      {"block content",
+       MultiLeader("290|0|296|1|341|AC|14|0|24|0|34|1|15|30|25|0|35|0|16|2|26|2"
+                   "|36|1|46|0|93|0"),
+       5,
+       1,
+       {}},
+      {"block content naming no block record",
+       MultiLeader("290|0|296|1|341|FF"),
+       5,
+       0,
        {"MULTILEADER 1 (the block does not exist)"}},
       {"context data never closed, no proxy graphics",
-       "0|MULTILEADER|8|0|300|CONTEXT_DATA{|302|LEADER{|10|1|20|1", 0, 0,
+       "0|MULTILEADER|8|0|300|CONTEXT_DATA{|302|LEADER{|10|1|20|1",
+       0,
+       0,
        {"MULTILEADER 1 (no record form)"}},
   };
   for (const auto& c : cases) {

@@ -70,13 +70,11 @@ Bytes Graphics(const std::vector<std::pair<std::uint32_t, Data>>& records) {
   return out.bytes;
 }
 
-constexpr std::uint32_t kCircle = 2, kArc = 4, kArc3P = 5, kPolyline = 6, kPolygon = 7,
-                        kShell = 9, kText = 10, kText2 = 11, kColour = 14, kPushMatrix = 29,
-                        kPopMatrix = 31, kLwPolyline = 33, kUnicodeText = 36;
+constexpr std::uint32_t kCircle = 2, kArc = 4, kArc3P = 5, kPolyline = 6, kPolygon = 7, kShell = 9,
+                        kText = 10, kText2 = 11, kColour = 14, kPushMatrix = 29, kPopMatrix = 31,
+                        kLwPolyline = 33, kUnicodeText = 36;
 
-Data Square() {
-  return Data().Long(4).Vertex(0, 0).Vertex(2, 0).Vertex(2, 2).Vertex(0, 2);
-}
+Data Square() { return Data().Long(4).Vertex(0, 0).Vertex(2, 0).Vertex(2, 2).Vertex(0, 2); }
 
 TEST(ProxyGraphics, EachShapeKindDecodes) {
   const Bytes bytes = Graphics({
@@ -87,13 +85,24 @@ TEST(ProxyGraphics, EachShapeKindDecodes) {
       // Start direction +y, a quarter turn counter-clockwise seen from above...
       {kArc, Data().Vertex(1, 1).Double(3).Vertex(0, 0, 1).Vertex(0, 1).Double(1.5707963267948966)},
       // ... and seen from below: the same sweep runs clockwise, from 90 down to 0.
-      {kArc, Data().Vertex(1, 1).Double(3).Vertex(0, 0, -1).Vertex(0, 1).Double(1.5707963267948966)},
+      {kArc,
+       Data().Vertex(1, 1).Double(3).Vertex(0, 0, -1).Vertex(0, 1).Double(1.5707963267948966)},
       // Through (1,0), (0,1), (-1,0): the upper half of the unit circle.
       {kArc3P, Data().Vertex(1, 0).Vertex(0, 1).Vertex(-1, 0)},
-      {kText, Data().Vertex(3, 4).Vertex(0, 0, 1).Vertex(0, 1).Double(2.5).Double(1).Double(0)
-                  .String("AB")},
-      {kText2, Data().Vertex(7, 8).Vertex(0, 0, 1).Vertex(1, 0).String("CD").Long(2).Long(1)
-                   .Double(1.5).Double(1).Double(0).Double(0)},
+      {kText,
+       Data().Vertex(3, 4).Vertex(0, 0, 1).Vertex(0, 1).Double(2.5).Double(1).Double(0).String(
+           "AB")},
+      {kText2, Data()
+                   .Vertex(7, 8)
+                   .Vertex(0, 0, 1)
+                   .Vertex(1, 0)
+                   .String("CD")
+                   .Long(2)
+                   .Long(1)
+                   .Double(1.5)
+                   .Double(1)
+                   .Double(0)
+                   .Double(0)},
   });
   const ProxyDecodeResult result = DecodeProxyGraphics(bytes);
   EXPECT_FALSE(result.malformed);
@@ -128,8 +137,13 @@ TEST(ProxyGraphics, EachShapeKindDecodes) {
   EXPECT_EQ(result.shapes[7].height, 1.5);
   EXPECT_EQ(result.shapes[7].x, 7.0);
   // Non-ASCII characters and the backslash become escapes the text decoding reads.
-  const Bytes unicode = Graphics({{kUnicodeText, Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0)
-                                                     .Double(1).Double(1).Double(0)
+  const Bytes unicode = Graphics({{kUnicodeText, Data()
+                                                     .Vertex(0, 0)
+                                                     .Vertex(0, 0, 1)
+                                                     .Vertex(1, 0)
+                                                     .Double(1)
+                                                     .Double(1)
+                                                     .Double(0)
                                                      .UnicodeString(u"x\u00E9\\")}});
   const ProxyDecodeResult decoded = DecodeProxyGraphics(unicode);
   ASSERT_EQ(decoded.shapes.size(), 1u);
@@ -139,8 +153,8 @@ TEST(ProxyGraphics, EachShapeKindDecodes) {
 TEST(ProxyGraphics, APushedMatrixMovesWhatFollowsUntilItIsPopped) {
   // Turned a quarter turn, scaled by 2 and moved by (10, 20); row-major, column vectors.
   Data matrix;
-  for (double v : {0.0, -2.0, 0.0, 10.0, 2.0, 0.0, 0.0, 20.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0,
-                   1.0})
+  for (double v :
+       {0.0, -2.0, 0.0, 10.0, 2.0, 0.0, 0.0, 20.0, 0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0})
     matrix.Double(v);
   const ProxyDecodeResult result = DecodeProxyGraphics(Graphics({
       {kPushMatrix, matrix},
@@ -164,9 +178,23 @@ TEST(ProxyGraphics, APushedMatrixMovesWhatFollowsUntilItIsPopped) {
 
 TEST(ProxyGraphics, AShellDrawsItsFacesAndUnknownPartsAreCounted) {
   const ProxyDecodeResult result = DecodeProxyGraphics(Graphics({
-      {kShell, Data().Long(4).Vertex(0, 0).Vertex(1, 0).Vertex(1, 1).Vertex(0, 1)
-                   .Long(8).Long(3).Long(0).Long(1).Long(2).Long(3).Long(0).Long(2).Long(3)
-                   .Long(0).Long(0)},  // the traits: none
+      {kShell, Data()
+                   .Long(4)
+                   .Vertex(0, 0)
+                   .Vertex(1, 0)
+                   .Vertex(1, 1)
+                   .Vertex(0, 1)
+                   .Long(8)
+                   .Long(3)
+                   .Long(0)
+                   .Long(1)
+                   .Long(2)
+                   .Long(3)
+                   .Long(0)
+                   .Long(2)
+                   .Long(3)
+                   .Long(0)
+                   .Long(0)},  // the traits: none
       {kLwPolyline, Data().Long(0)},
       // Three points on one line and all but on one: no circle through them.
       {kArc3P, Data().Vertex(0, 0).Vertex(1, 1).Vertex(2, 2)},
@@ -191,11 +219,10 @@ TEST(ProxyGraphics, BrokenDataStopsTheDecodingAndKeepsWhatCameBefore) {
     cut.resize(cut.size() - 5);  // the second record's size runs past the end
     cases.push_back({"record cut short", cut});
   }
-  cases.push_back({"a count far beyond the data",
-                   Graphics({{kPolyline, Square()},
-                             {kPolyline, Data().Long(0xFFFFFFFFu).Vertex(0, 0)}})});
-  cases.push_back({"a record size below its own header",
-                   [&] {
+  cases.push_back(
+      {"a count far beyond the data",
+       Graphics({{kPolyline, Square()}, {kPolyline, Data().Long(0xFFFFFFFFu).Vertex(0, 0)}})});
+  cases.push_back({"a record size below its own header", [&] {
                      Bytes bytes = Graphics({{kPolyline, Square()}});
                      Data bad;
                      bad.Long(4).Long(kPolyline);
@@ -205,13 +232,17 @@ TEST(ProxyGraphics, BrokenDataStopsTheDecodingAndKeepsWhatCameBefore) {
   cases.push_back({"a shell face naming a vertex it does not have",
                    Graphics({{kPolyline, Square()},
                              {kShell, Data().Long(1).Vertex(0, 0).Long(2).Long(1).Long(7)}})});
-  cases.push_back({"a string without its end",
-                   Graphics({{kPolyline, Square()},
-                             {kText, Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(1)
-                                         .Double(1).Double(0).Long(0x41414141)}})});
-  cases.push_back({"a NaN coordinate",
-                   Graphics({{kPolyline, Square()},
-                             {kCircle, Data().Vertex(std::nan(""), 0).Double(1).Vertex(0, 0, 1)}})});
+  cases.push_back(
+      {"a string without its end",
+       Graphics(
+           {{kPolyline, Square()},
+            {kText,
+             Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(1).Double(1).Double(0).Long(
+                 0x41414141)}})});
+  cases.push_back(
+      {"a NaN coordinate",
+       Graphics({{kPolyline, Square()},
+                 {kCircle, Data().Vertex(std::nan(""), 0).Double(1).Vertex(0, 0, 1)}})});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProxyDecodeResult result = DecodeProxyGraphics(c.bytes);
@@ -287,33 +318,44 @@ TEST(ProxyGraphics, WhichEntitiesAreDrawnThroughThem) {
   };
   const Case cases[] = {
       {"a proxy entity", "0|ACAD_PROXY_ENTITY|8|0|90|498|" + square + "|93|0", 4, {}},
-      {"an unknown kind", "0|ARC_DIMENSION|8|0|100|AcDbEntity|" + square + "|100|AcDbDimension",
-       4, {}},
-      {"size group 160", "0|ARC_DIMENSION|8|0|" + ProxyGroups(Graphics({{kPolygon, Square()}}),
-                                                                   160),
-       4, {}},
-      {"in a block, moved with its insert",
-       "0|INSERT|8|0|2|B|10|5|20|5", 4, {}},
-      {"a kind the records have no form for keeps its reason", "0|WIPEOUT|8|0|" + square, 0,
+      {"an unknown kind",
+       "0|ARC_DIMENSION|8|0|100|AcDbEntity|" + square + "|100|AcDbDimension",
+       4,
+       {}},
+      {"size group 160",
+       "0|ARC_DIMENSION|8|0|" + ProxyGroups(Graphics({{kPolygon, Square()}}), 160),
+       4,
+       {}},
+      {"in a block, moved with its insert", "0|INSERT|8|0|2|B|10|5|20|5", 4, {}},
+      {"a kind the records have no form for keeps its reason",
+       "0|WIPEOUT|8|0|" + square,
+       0,
        {"WIPEOUT 1 (no record form)"}},
       {"a kind drawn by its own rule is not drawn twice",
-       "0|LINE|8|0|10|0|20|0|11|1|21|0|" + square, 1, {}},
-      {"no proxy graphics: no record form", "0|ACAD_PROXY_ENTITY|8|0|90|498|93|0", 0,
+       "0|LINE|8|0|10|0|20|0|11|1|21|0|" + square,
+       1,
+       {}},
+      {"no proxy graphics: no record form",
+       "0|ACAD_PROXY_ENTITY|8|0|90|498|93|0",
+       0,
        {"ACAD_PROXY_ENTITY 1 (no record form)"}},
-      {"on a layer that is off", "0|ACAD_PROXY_ENTITY|8|OFF|" + square, 0,
+      {"on a layer that is off",
+       "0|ACAD_PROXY_ENTITY|8|OFF|" + square,
+       0,
        {"ACAD_PROXY_ENTITY 1 (on a layer that is off)"}},
       {"broken off after the square",
-       "0|ACAD_PROXY_ENTITY|8|0|" +
-           ProxyGroups([] {
-             Bytes bytes = Graphics({{kPolygon, Square()}});
-             bytes.push_back(9);
-             return bytes;
-           }()),
-       4, {"ACAD_PROXY_ENTITY 1 (proxy graphics broken off)"}},
+       "0|ACAD_PROXY_ENTITY|8|0|" + ProxyGroups([] {
+         Bytes bytes = Graphics({{kPolygon, Square()}});
+         bytes.push_back(9);
+         return bytes;
+       }()),
+       4,
+       {"ACAD_PROXY_ENTITY 1 (proxy graphics broken off)"}},
       {"a part without a line form",
-       "0|ACAD_PROXY_ENTITY|8|0|" + ProxyGroups(Graphics({{kPolygon, Square()},
-                                                          {kLwPolyline, Data().Long(0)}})),
-       4, {"ACAD_PROXY_ENTITY 1 (part of its proxy graphics has no record form)"}},
+       "0|ACAD_PROXY_ENTITY|8|0|" +
+           ProxyGroups(Graphics({{kPolygon, Square()}, {kLwPolyline, Data().Long(0)}})),
+       4,
+       {"ACAD_PROXY_ENTITY 1 (part of its proxy graphics has no record form)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,10 +377,11 @@ TEST(ProxyGraphics, WhichEntitiesAreDrawnThroughThem) {
 
 TEST(ProxyGraphics, TextsAreDecodedAsTheDrawingsOtherTexts) {
   const std::string groups = ProxyGroups(Graphics({
-      {kText, Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(2).Double(1).Double(0)
-                  .String("A%%%B")},
-      {kUnicodeText, Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(2).Double(1)
-                         .Double(0).UnicodeString(u"\u00B0")},
+      {kText, Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(2).Double(1).Double(0).String(
+                  "A%%%B")},
+      {kUnicodeText,
+       Data().Vertex(0, 0).Vertex(0, 0, 1).Vertex(1, 0).Double(2).Double(1).Double(0).UnicodeString(
+           u"\u00B0")},
   }));
   testing::DxfBuilder dxf;
   dxf.Header("AC1015");
