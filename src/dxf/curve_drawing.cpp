@@ -128,3 +128,13 @@ void DrawSpline(DrawContext& context, const Entity& entity, const Frame& frame,
 }
 
 }  // namespace plenvo
+
+namespace plenvo {
+
+void DrawSplineCurve(DrawContext& context, const SplineCurve& spline, const Affine& transform,
+                     const Entity& entity, std::string_view layer, std::string_view pen) {
+  DrawCurve(context, FlattenSpline(spline, Tolerance(context.pens, transform)), transform, entity,
+            layer, pen);
+}
+
+}  // namespace plenvo

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dxf/drawing_context.h"
+#include "geometry/curve_flattening.h"
 
 namespace plenvo {
 
@@ -15,5 +16,10 @@ void DrawSpline(DrawContext& context, const Entity& entity, const Frame& frame,
 void DrawEllipticalImage(DrawContext& context, double cx, double cy, double r, double start,
                          double end, const Affine& transform, const Entity& entity,
                          std::string_view layer);
+
+// A spline made by another entity (a LEADER's spline path), flattened within one record unit and
+// drawn through the transform with the pen.
+void DrawSplineCurve(DrawContext& context, const SplineCurve& spline, const Affine& transform,
+                     const Entity& entity, std::string_view layer, std::string_view pen);
 
 }  // namespace plenvo

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "dxf/block_table.h"
+#include "dxf/dimension_styles.h"
 #include "dxf/drawing_frame.h"
 #include "dxf/drawing_properties.h"
 #include "dxf/drawing_text.h"
@@ -30,6 +31,7 @@ class DrawContext {
   PassedOver passedOver;
   DrawingProperties properties;
   BlockTable blocks;
+  DimensionStyles dimensionStyles;
   // From the HEADER: what the texts are decoded by.
   std::string acadVersion;
   std::string dwgCodePage;

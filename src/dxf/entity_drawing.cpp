@@ -4,8 +4,11 @@
 
 #include "dxf/block_expansion.h"
 #include "dxf/curve_drawing.h"
+#include "dxf/leader_drawing.h"
 #include "dxf/line_arc_drawing.h"
+#include "dxf/multileader_drawing.h"
 #include "dxf/polyline_drawing.h"
+#include "dxf/proxy_drawing.h"
 #include "dxf/text_drawing.h"
 #include "records/pass_reasons.h"
 
@@ -72,6 +75,12 @@ void DrawEntity(DrawContext& context, const Entity& entity, EntityCursor& cursor
     DrawEllipse(context, entity, frame, layer);
   } else if (kind == "SPLINE") {
     DrawSpline(context, entity, frame, layer);
+  } else if (kind == "LEADER") {
+    DrawLeader(context, entity, frame, layer);
+  } else if (kind == "MULTILEADER" || kind == "MLEADER") {
+    DrawMultiLeader(context, entity, frame, layer);
+  } else if (ShownByProxyGraphics(kind) && DrawProxyGraphics(context, entity, frame, layer)) {
+    // An entity this reader does not draw itself, shown as CAD shows it without its program.
   } else {
     context.passedOver.Add(kNoRecordForm, kind);
   }

@@ -108,6 +108,8 @@ void SectionWalk::ReadHeader() {
       context_.acadVersion.assign(pair.value);
     } else if (pair.code == 3 && variable == "$DWGCODEPAGE") {
       context_.dwgCodePage.assign(pair.value);
+    } else if (pair.code == 40 || pair.code == 70) {
+      context_.dimensionStyles.HeaderValue(variable, pair.value);
     }
     NextPair();
   }
@@ -132,6 +134,8 @@ void SectionWalk::ReadTables() {
     if (entry.truncated) return;
     if (entry.kind == "LAYER") context_.properties.AddLayer(entry);
     if (entry.kind == "LTYPE") context_.properties.AddLinetype(entry);
+    if (entry.kind == "DIMSTYLE") context_.dimensionStyles.Add(entry);
+    if (entry.kind == "BLOCK_RECORD") context_.dimensionStyles.AddBlockRecord(entry);
   });
   context_.properties.ResolveLayers();
   NextPair();

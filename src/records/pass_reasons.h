@@ -37,5 +37,8 @@ inline constexpr std::string_view kCapped =
     "drawn with 1000000 segments, coarser than a record unit";
 // The drawing's own values, scaled, do not fit in the records (see kOutOfRange for computed ones).
 inline constexpr std::string_view kOutsideRange = "outside the records' range";
+inline constexpr std::string_view kProxyBroken = "proxy graphics broken off";
+inline constexpr std::string_view kProxyPart = "part of its proxy graphics has no record form";
+inline constexpr std::string_view kNoLeaderPath = "a leader with fewer than two points";
 
 }  // namespace plenvo::pass_reasons

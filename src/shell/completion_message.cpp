@@ -1,7 +1,6 @@
 #include "shell/completion_message.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -19,7 +18,7 @@ constexpr std::string_view kCompletion =
 
 // Each reason a reader gives, with its clause. A reason added to pass_reasons.h gets its row
 // here (the shell's tests read that header and find a reason without one).
-constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kClauses = {{
+constexpr std::pair<std::string_view, std::string_view> kClauses[] = {
     {reasons::kClassicLayout, "従来方式では読めない書き方"},
     {reasons::kNoRecordForm, "貼り付けデータにない種類"},
     {reasons::kPaperSpace, "ペーパー空間にある"},
@@ -44,7 +43,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kClauses
     {reasons::kExternalReference, "外部参照"},
     {reasons::kNotACurve, "曲線として描けない"},
     {reasons::kCapped, "線分 100 万本で描いた（1 単位より粗い）"},
-}};
+    {reasons::kOutsideRange, "倍率を掛けた座標が貼り付けデータの範囲を超える"},
+    {reasons::kProxyBroken, "代理グラフィックスが途中で壊れている"},
+    {reasons::kProxyPart, "代理グラフィックスの一部が貼り付けデータにない種類"},
+    {reasons::kNoLeaderPath, "点が 2 つ未満の引出線"},
+};
 
 // Names at most this many reasons, and this many kinds for each, with their counts.
 constexpr std::size_t kMostReasonsShown = 5;

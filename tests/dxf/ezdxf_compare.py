@@ -34,6 +34,11 @@ SKIP = 77
 AXIS_NEAR = 1.0 / 64.0
 MOST_DEPTH = 16
 TEXT_KINDS = ("TEXT", "ATTRIB")
+# The kinds whose proxy graphics show what the records have no form for: the reader passes them
+# over with their reason.
+PROXY_PASSED_OVER = ("HATCH", "MPOLYGON", "POINT", "WIPEOUT", "IMAGE", "REGION", "3DSOLID", "BODY",
+                     "XLINE", "RAY", "OLE2FRAME", "OLEFRAME", "PDFUNDERLAY", "DWFUNDERLAY",
+                     "DGNUNDERLAY", "LIGHT", "VIEWPORT", "SUN")
 
 
 class Item:
@@ -99,6 +104,14 @@ class Expected:
         kind = e.dxftype()
         dxf = e.dxf
         if not dxf.is_supported("layer"):
+            if kind not in PROXY_PASSED_OVER and getattr(e, "proxy_graphic", None) \
+                    and hasattr(e, "xtags"):
+                # ezdxf 0.18 keeps such an entity (ACAD_TABLE) as tags: its layer from them.
+                layer = next((t.value for t in e.xtags.subclasses[1] if t.code == 8), "0")
+                if inherited is not None and layer == "0":
+                    layer = inherited
+                if not self.hidden(layer):
+                    self.proxy(e, layer, kind if top else f"{kind} in {'/'.join(chain)}")
             return
         if dxf.is_supported("invisible") and dxf.get("invisible", 0) == 1:
             return
@@ -138,6 +151,12 @@ class Expected:
                 self.walk(part, layer, depth + 1, chain + (name.upper(),), False)
         elif kind in ("ELLIPSE", "SPLINE"):
             self.curve(e, layer, source)
+        elif kind == "LEADER":
+            self.leader(e, layer, depth, chain, source)
+        elif kind in ("MULTILEADER", "MLEADER"):
+            self.multileader(e, layer, depth, chain, source)
+        elif e.proxy_graphic and kind not in PROXY_PASSED_OVER and not kind.endswith("SURFACE"):
+            self.proxy(e, layer, source)
 
     def in_plane(self, e):
         x, y, _ = e.dxf.get("extrusion", (0, 0, 1))
@@ -268,6 +287,101 @@ class Expected:
             if attrib.dxf.get("flags", 0) & 1:
                 continue
             self.walk(attrib, None, depth, chain, depth == 0)
+
+    # Leaders and proxy graphics: their lines are computed (arrow offsets, landings, matrices), so
+    # each is a path the reader's lines must lie on and cover, as for a curve.
+    def path(self, points, layer, source):
+        if len(points) > 1:
+            self.curves.append(Curve(layer, [(p[0], p[1]) for p in points], source))
+
+    def leader_part(self, part, layer, depth, chain, source):
+        kind = part.dxftype()
+        if kind == "LINE":
+            self.path([part.dxf.start, part.dxf.end], layer, source)
+        elif kind == "SPLINE":
+            self.curve(part, layer, source)
+        elif kind == "SOLID":
+            # ezdxf's closed filled arrow is 2 sin(9.46 deg) = 0.329 of its length wide; CAD's
+            # is 1/3: the same tip and length, at CAD's width.
+            a, tip, b = part.dxf.vtx0, part.dxf.vtx1, part.dxf.vtx2
+            base = (a + b) / 2
+            side = (b - a).normalize((base - tip).magnitude / 6)
+            self.path([tip, base - side, base + side, tip], layer, source)
+        elif kind == "INSERT":
+            name = part.dxf.get("name", "")
+            if name.upper() in chain or depth >= MOST_DEPTH:
+                return
+            for inner in part.virtual_entities():
+                self.leader_part(inner, layer, depth + 1, chain + (name.upper(),), source)
+        else:
+            self.walk(part, layer, depth, chain, False)
+
+    def leader(self, e, layer, depth, chain, source):
+        try:
+            parts = list(e.virtual_entities())
+        except Exception as error:  # a leader with one vertex
+            self.notes.append(f"ezdxf cannot draw LEADER: {error}")
+            return
+        for part in parts:
+            self.leader_part(part, layer, depth, chain, source)
+
+    def multileader(self, e, layer, depth, chain, source):
+        # ezdxf's own layout of the context data (its default is the proxy graphics).
+        from ezdxf.render import mleader
+        for part in mleader.virtual_entities(e, proxy_graphic=False):
+            if part.dxftype() == "MTEXT":
+                self.mtext(part, layer, source)
+            else:
+                self.leader_part(part, layer, depth, chain, source)
+
+    def proxy(self, e, layer, source):
+        """The proxy graphics record by record: ezdxf gives up on the whole entity at the first
+        record it cannot decode (the bit-coded LWPOLYLINE), the reader skips just that record
+        (and counts it)."""
+        from ezdxf.proxygraphic import ProxyGraphic
+        graphic = ProxyGraphic(e.proxy_graphic, self.doc)
+        for index, size, name in graphic.info():
+            method = getattr(graphic, name.lower(), None)
+            if method is None:
+                continue
+            try:
+                result = method(graphic._buffer[index + 8:index + size])
+            except Exception as error:
+                self.notes.append(f"ezdxf cannot decode proxy graphics {name}: {error}")
+                continue
+            if name == "PUSH_MATRIX" and len(graphic.matrices) > 1:
+                # ezdxf applies the innermost matrix alone; a pushed matrix is relative to the
+                # one before (an ACAD_TABLE pushes its insertion point, then each cell block's).
+                graphic.matrices[-1] = graphic.matrices[-1] * graphic.matrices[-2]
+            for part in result if isinstance(result, tuple) else ([result] if result else []):
+                if graphic.matrices:
+                    part = part.transform(graphic.matrices[-1])
+                self.proxy_part(part, layer, source)
+            if result:
+                graphic.fill = False
+
+    def proxy_part(self, part, layer, source):
+        kind = part.dxftype()
+        if kind == "POLYLINE" and part.is_poly_face_mesh:
+            for face in part.faces():
+                points = [v.dxf.location for v in face[:-1]]  # the last is the face record
+                self.path(points + points[:1], layer, source)
+        elif kind == "POLYLINE":
+            points = [v.dxf.location for v in part.vertices]
+            if part.is_closed and points:
+                points.append(points[0])
+            self.path(points, layer, source)
+        elif kind == "HATCH":
+            for boundary in part.paths:
+                points = list(getattr(boundary, "vertices", []))
+                if points:
+                    self.path(points + [points[0]], layer, source)
+        elif kind in ("CIRCLE", "ARC"):
+            self.arc(part, layer, False, source)
+        elif kind == "TEXT":
+            self.text(part, layer, False, source)
+        elif kind == "LWPOLYLINE":
+            self.path([p[:2] for p in part.get_points()], layer, source)
 
     def skipped(self, entity, reason):
         self.notes.append(f"ezdxf skipped {entity.dxftype()}: {reason}")
