@@ -5,8 +5,10 @@
 
 For each drawing, ezdxf reads it (with its recover mode, so damaged files load) and this script
 lists what model space should draw: LINE, ARC, CIRCLE, TEXT, ATTRIB, MTEXT lines, polylines as
-lines and arcs, INSERT / MINSERT / DIMENSION expanded through ezdxf's virtual entities, ELLIPSE
-and SPLINE as curves; invisible entities and entities on layers that are off or frozen left out.
+lines and arcs, INSERT / MINSERT / DIMENSION / ACAD_TABLE expanded through ezdxf's virtual
+entities (a block's constant ATTDEFs as texts), ELLIPSE and SPLINE as curves, SOLID / TRACE /
+3DFACE as their outlines, MLINE as its element lines, polyface and polygon meshes as the visible
+edges of ezdxf's faces; invisible entities and entities on layers that are off or frozen left out.
 plenvo_dxf_primitive_dump prints what the modern reader draws. The two lists are matched entity
 by entity on layer, kind, points, radius, angles, height, rotation, alignment and text:
 
@@ -133,6 +135,73 @@ class Expected:
                 self.walk(part, layer, depth + 1, chain + (name.upper(),), False)
         elif kind in ("ELLIPSE", "SPLINE"):
             self.curve(e, layer, source)
+        elif kind in ("SOLID", "TRACE", "3DFACE"):
+            self.outline(e, layer, top, source)
+        elif kind == "MLINE":
+            self.mline(e, layer, source)
+        elif kind == "ACAD_TABLE":
+            parts = list(e.__virtual_entities__()) if hasattr(e, "__virtual_entities__") else []
+            for part in parts:
+                self.walk(part, layer, depth + 1, chain, False)
+        elif kind == "ATTDEF" and not top and dxf.get("flags", 0) & 3 == 2:
+            # A constant attribute definition shows its value wherever its block is drawn.
+            self.text(e, layer, top, source)
+
+    def lines(self, pairs, layer, exact, source):
+        for a, b in pairs:
+            if (a.x, a.y) != (b.x, b.y):
+                self.items.append(Item("LINE", layer, exact, [a.x, a.y, b.x, b.y], source=source))
+
+    def outline(self, e, layer, top, source):
+        """SOLID and TRACE through corners 1-2-4-3 in their plane; 3DFACE's visible edges."""
+        dxf = e.dxf
+        corners = [dxf.get(f"vtx{k}") for k in range(4)]
+        if corners[3] is None:
+            corners[3] = corners[2]
+        if e.dxftype() == "3DFACE":
+            hidden = dxf.get("invisible_edge", 0)
+            pairs = [(corners[k], corners[(k + 1) % 4]) for k in range(4) if not hidden & (1 << k)]
+            self.lines(pairs, layer, top, source)
+            return
+        if not self.in_plane(e):
+            return
+        ocs = e.ocs()
+        ring = [ocs.to_wcs(corners[k]) for k in (0, 1, 3, 2)]
+        mirrored = dxf.get("extrusion", (0, 0, 1))[2] < 0
+        self.lines([(ring[k], ring[(k + 1) % 4]) for k in range(4)], layer, top and not mirrored,
+                   source)
+
+    def mline(self, e, layer, source):
+        """Each element's line through the vertices, at its first parameter along the miter."""
+        vertices = list(e.vertices)
+        if len(vertices) < 2:
+            return
+        elements = min(len(v.line_params) for v in vertices)
+        ends = list(range(len(vertices))) + ([0] if e.is_closed else [])
+        for k in range(elements):
+            points = []
+            for index in ends:
+                v = vertices[index]
+                params = v.line_params[k]
+                offset = params[0] if len(params) else 0.0
+                points.append(v.location + v.miter_direction * offset)
+            self.lines(zip(points, points[1:]), layer, False, source)
+
+    def mesh(self, e, layer, source):
+        """The visible edges of ezdxf's faces of a polyface or polygon mesh, each once."""
+        seen = set()
+        for face in e.virtual_entities():
+            corners = [face.dxf.get(f"vtx{k}") for k in range(4)]
+            hidden = face.dxf.get("invisible_edge", 0)
+            for k in range(4):
+                a, b = corners[k], corners[(k + 1) % 4]
+                if hidden & (1 << k) or (a.x, a.y) == (b.x, b.y):
+                    continue
+                key = tuple(sorted([(a.x, a.y), (b.x, b.y)]))
+                if key not in seen:
+                    seen.add(key)
+                    self.items.append(Item("LINE", layer, False, [a.x, a.y, b.x, b.y],
+                                           source=source))
 
     def in_plane(self, e):
         x, y, _ = e.dxf.get("extrusion", (0, 0, 1))
@@ -219,6 +288,7 @@ class Expected:
     def polyline(self, e, layer, source):
         flags = e.dxf.get("flags", 0)
         if flags & (16 | 64):
+            self.mesh(e, layer, source)
             return
         if e.is_3d_polyline:
             for part in e.virtual_entities():
