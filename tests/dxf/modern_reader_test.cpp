@@ -226,9 +226,9 @@ TEST(ModernReader, BrokenStructureIsPassedOverWithItsReason) {
        0,
        {"LINE 1 (the file ends inside it)"}},
       {"everything else by kind",
-       Drawing("", "", "0|HATCH|8|0|0|SOLID|8|0|0|HATCH|8|0|0|POINT|8|0"),
+       Drawing("", "", "0|HATCH|8|0|0|WIPEOUT|8|0|0|HATCH|8|0|0|POINT|8|0"),
        0,
-       {"HATCH 2, SOLID 1, POINT 1 (no record form)"}},
+       {"HATCH 2, WIPEOUT 1, POINT 1 (no record form)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
