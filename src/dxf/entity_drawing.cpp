@@ -81,8 +81,10 @@ void DrawEntity(DrawContext& context, const Entity& entity, EntityCursor& cursor
     if (!frame.inBlock) {
       context.passedOver.Add(kAttributeDefinition, kind);
     } else if ((IntegerOr(entity, 70, 0) & 3) == 2) {
-      // A constant attribute shows its value in every copy; a visible one only when inserted.
-      DrawText(context, entity, frame, layer, true);
+      // A constant attribute shows its value in every copy (no ATTRIB stands for it); the
+      // others show through the insert's ATTRIBs.
+      const StoredGroup* value = entity.Find(1);
+      if (value && !value->value.empty()) DrawText(context, entity, frame, layer, true);
     }
   } else if (kind == "ELLIPSE") {
     DrawEllipse(context, entity, frame, layer);

@@ -16,16 +16,15 @@ namespace {
 
 using namespace pass_reasons;
 
-// An edge between two vertices by their 0-based positions, the smaller first.
+// An edge from one vertex to another by their 0-based positions.
 using Edge = std::pair<std::size_t, std::size_t>;
 
 class EdgeList {
  public:
-  // Each edge once, in the order first met: faces share their edges.
+  // Each edge once, the way it was first met: faces share their edges.
   void Add(std::size_t a, std::size_t b) {
     if (a == b) return;
-    const Edge edge = std::minmax(a, b);
-    if (seen_.insert(edge).second) edges_.push_back(edge);
+    if (seen_.insert(std::minmax(a, b)).second) edges_.emplace_back(a, b);
   }
   const std::vector<Edge>& edges() const { return edges_; }
 

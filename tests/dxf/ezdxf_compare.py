@@ -100,6 +100,9 @@ class Expected:
     def walk(self, e, inherited, depth, chain, top):
         kind = e.dxftype()
         dxf = e.dxf
+        if kind == "ACAD_TABLE":
+            self.table(e, inherited, depth, chain)
+            return
         if not dxf.is_supported("layer"):
             return
         if dxf.is_supported("invisible") and dxf.get("invisible", 0) == 1:
@@ -139,13 +142,24 @@ class Expected:
             self.outline(e, layer, top, source)
         elif kind == "MLINE":
             self.mline(e, layer, source)
-        elif kind == "ACAD_TABLE":
-            parts = list(e.__virtual_entities__()) if hasattr(e, "__virtual_entities__") else []
-            for part in parts:
-                self.walk(part, layer, depth + 1, chain, False)
         elif kind == "ATTDEF" and not top and dxf.get("flags", 0) & 3 == 2:
             # A constant attribute definition shows its value wherever its block is drawn.
             self.text(e, layer, top, source)
+
+    def table(self, e, inherited, depth, chain):
+        """ACAD_TABLE: ezdxf keeps it as tags (no layer attribute) with its block's entities."""
+        try:
+            entity_tags = e.xtags.get_subclass("AcDbEntity")
+        except Exception:
+            return
+        layer = entity_tags.get_first_value(8, "0")
+        if inherited is not None and layer == "0":
+            layer = inherited
+        name = e._block_reference_tags().get_first_value(2, "")
+        if self.hidden(layer) or name.upper() in chain or depth >= MOST_DEPTH:
+            return
+        for part in e.__virtual_entities__():
+            self.walk(part, layer, depth + 1, chain + (name.upper(),), False)
 
     def lines(self, pairs, layer, exact, source):
         for a, b in pairs:
@@ -159,7 +173,7 @@ class Expected:
         if corners[3] is None:
             corners[3] = corners[2]
         if e.dxftype() == "3DFACE":
-            hidden = dxf.get("invisible_edge", 0)
+            hidden = dxf.get("invisible", 0)
             pairs = [(corners[k], corners[(k + 1) % 4]) for k in range(4) if not hidden & (1 << k)]
             self.lines(pairs, layer, top, source)
             return
@@ -188,20 +202,46 @@ class Expected:
             self.lines(zip(points, points[1:]), layer, False, source)
 
     def mesh(self, e, layer, source):
-        """The visible edges of ezdxf's faces of a polyface or polygon mesh, each once."""
+        """The visible edges of a polyface or polygon mesh, each once, as first met."""
         seen = set()
-        for face in e.virtual_entities():
-            corners = [face.dxf.get(f"vtx{k}") for k in range(4)]
-            hidden = face.dxf.get("invisible_edge", 0)
-            for k in range(4):
-                a, b = corners[k], corners[(k + 1) % 4]
-                if hidden & (1 << k) or (a.x, a.y) == (b.x, b.y):
+
+        def add(a, b):
+            key = tuple(sorted([(a.x, a.y), (b.x, b.y)]))
+            if (a.x, a.y) != (b.x, b.y) and key not in seen:
+                seen.add(key)
+                self.items.append(Item("LINE", layer, False, [a.x, a.y, b.x, b.y], source=source))
+
+        if e.dxf.get("flags", 0) & 64:
+            # ezdxf's faces stand a missing index for a point at 0,0: the faces come from the
+            # records here. An index of 0 or past the positions ends a face; a negative one
+            # hides the edge that starts at it.
+            points = [v.dxf.location for v in e.vertices if v.dxf.get("flags", 0) & 64]
+            for face in e.vertices:
+                if face.dxf.get("flags", 0) & 192 != 128:
                     continue
-                key = tuple(sorted([(a.x, a.y), (b.x, b.y)]))
-                if key not in seen:
-                    seen.add(key)
-                    self.items.append(Item("LINE", layer, False, [a.x, a.y, b.x, b.y],
-                                           source=source))
+                corners = []
+                for k in range(4):
+                    index = face.dxf.get(f"vtx{k}", 0)
+                    if index == 0 or abs(index) > len(points):
+                        break
+                    corners.append(index)
+                for k, index in enumerate(corners):
+                    if index > 0:
+                        add(points[index - 1], points[abs(corners[(k + 1) % len(corners)]) - 1])
+            return
+        # A polygon mesh: each vertex to its next along N, then along M, around where closed.
+        m, n = e.dxf.get("m_count", 0), e.dxf.get("n_count", 0)
+        points = [v.dxf.location for v in e.vertices]
+        at = lambda row, column: row * n + column  # noqa: E731
+        for row in range(m):
+            for column in range(n):
+                here = at(row, column)
+                for there in (at(row, column + 1) if column + 1 < n else
+                              (at(row, 0) if e.is_n_closed else None),
+                              at(row + 1, column) if row + 1 < m else
+                              (at(0, column) if e.is_m_closed else None)):
+                    if there is not None and max(here, there) < len(points):
+                        add(points[here], points[there])
 
     def in_plane(self, e):
         x, y, _ = e.dxf.get("extrusion", (0, 0, 1))
@@ -319,8 +359,15 @@ class Expected:
             # The reader draws every column and row, also where a spacing of 0 stacks them.
             total = max(1, e.dxf.get("column_count", 1)) * max(1, e.dxf.get("row_count", 1))
             repeat = max(1, total // len(copies))
+            # ezdxf leaves every ATTDEF out of a block's copies; a constant one shows its value.
+            constants = [a for a in block.query("ATTDEF")
+                         if a.dxf.get("flags", 0) & 3 == 2 and a.dxf.get("text", "")]
             for copy in copies:
                 parts = list(copy.virtual_entities(skipped_entity_callback=self.skipped))
+                for attdef in constants:
+                    placed = attdef.copy()
+                    placed.transform(copy.matrix44())
+                    parts.append(placed)
                 for _ in range(repeat):
                     for part in parts:
                         self.walk(part, layer, depth + 1, chain + (name.upper(),), False)

@@ -217,7 +217,8 @@ TEST(ShapeDrawing, ConstantAttributeDefinitionsShowTheirValueInTheBlock) {
       "0|BLOCK|2|B|10|0|20|0"
       "|0|ATTDEF|8|0|10|1|20|1|40|2|1|CONST|2|TAG1|3|Prompt|70|2"
       "|0|ATTDEF|8|0|10|1|20|1|40|2|1|ASKED|2|TAG2|3|Prompt|70|0"
-      "|0|ATTDEF|8|0|10|1|20|1|40|2|1|HIDDEN|2|TAG3|3|Prompt|70|3|0|ENDBLK";
+      "|0|ATTDEF|8|0|10|1|20|1|40|2|1|HIDDEN|2|TAG3|3|Prompt|70|3"
+      "|0|ATTDEF|8|0|10|1|20|1|40|2|1||2|EMPTY|3|Prompt|70|2|0|ENDBLK";
   const Result inserted = Read(blocks, "0|INSERT|8|0|2|B|10|10|20|0");
   ASSERT_EQ(inserted.textValues, std::vector<std::string>{"CONST"});
   EXPECT_NEAR(inserted.texts[0].x1, 11, 1e-9);
