@@ -15,8 +15,8 @@ namespace {
 using namespace pass_reasons;
 
 // Why the block an INSERT, DIMENSION or ACAD_TABLE names is not drawn, or nullopt: it does not
-// exist, it stands for another drawing, it is being drawn already, the nesting is too deep, or (at the top) its copies would draw too
-// many primitives.
+// exist, it stands for another drawing, it is being drawn already, the nesting is too deep, or (at
+// the top) its copies would draw too many primitives.
 std::optional<std::string_view> Refusal(DrawContext& context, Block* block, const Frame& frame,
                                         std::int64_t copies) {
   if (!block) return kUnknownBlock;
@@ -141,9 +141,12 @@ void DrawPlacedBlock(DrawContext& context, const Entity& entity, const Frame& fr
 
 void DrawDimension(DrawContext& context, const Entity& entity, const Frame& frame,
                    std::string_view layer) {
-  // The block already stands where the dimension is drawn; group 12 moves a clone made by
-  // baseline or continued dimensioning.
-  DrawPlacedBlock(context, entity, frame, layer, NumberOr(entity, 12, 0), NumberOr(entity, 22, 0));
+  // The block already stands where the dimension is drawn. Group 12 belongs to rotated and
+  // aligned dimensions (types 0 and 1): it moves a clone made by baseline or continued
+  // dimensioning. Other types hold no such point.
+  const bool linear = (IntegerOr(entity, 70, 0) & 7) <= 1;
+  DrawPlacedBlock(context, entity, frame, layer, linear ? NumberOr(entity, 12, 0) : 0,
+                  linear ? NumberOr(entity, 22, 0) : 0);
 }
 
 void DrawTable(DrawContext& context, const Entity& entity, const Frame& frame,

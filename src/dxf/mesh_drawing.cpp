@@ -54,7 +54,8 @@ void AddFace(const Entity& face, std::size_t vertexCount, EdgeList& edges) {
   for (std::size_t i = 0; i < corners.size(); ++i) {
     if (corners[i] < 0) continue;
     const std::int32_t next = corners[(i + 1) % corners.size()];
-    edges.Add(static_cast<std::size_t>(corners[i]) - 1, static_cast<std::size_t>(std::abs(next)) - 1);
+    edges.Add(static_cast<std::size_t>(corners[i]) - 1,
+              static_cast<std::size_t>(std::abs(next)) - 1);
   }
 }
 
@@ -71,10 +72,14 @@ void AddGrid(std::int32_t m, std::int32_t n, bool closedM, bool closedN, std::si
   };
   for (std::int64_t row = 0; row < m; ++row) {
     for (std::int64_t column = 0; column < n; ++column) {
-      if (column + 1 < n) add(at(row, column), at(row, column + 1));
-      else if (closedN && n > 2) add(at(row, column), at(row, 0));
-      if (row + 1 < m) add(at(row, column), at(row + 1, column));
-      else if (closedM && m > 2) add(at(row, column), at(0, column));
+      if (column + 1 < n)
+        add(at(row, column), at(row, column + 1));
+      else if (closedN && n > 2)
+        add(at(row, column), at(row, 0));
+      if (row + 1 < m)
+        add(at(row, column), at(row + 1, column));
+      else if (closedM && m > 2)
+        add(at(row, column), at(0, column));
     }
   }
 }
@@ -117,8 +122,8 @@ void DrawMeshPolyline(DrawContext& context, const Entity& entity, EntityCursor& 
   if (polyface) {
     for (const auto& face : faces) AddFace(face, points.size(), edges);
   } else {
-    AddGrid(IntegerOr(header, 71, 0), IntegerOr(header, 72, 0), (flags & 1) != 0,
-            (flags & 32) != 0, points.size(), edges);
+    AddGrid(IntegerOr(header, 71, 0), IntegerOr(header, 72, 0), (flags & 1) != 0, (flags & 32) != 0,
+            points.size(), edges);
   }
   const std::string_view pen = context.properties.LinePen(header, frame, layerName);
   const std::string_view name = context.LayerName(layerName);

@@ -50,7 +50,8 @@ void DrawSolidOutline(DrawContext& context, const Entity& entity, const Frame& f
   // The third and fourth corners are stored crosswise: the outline runs 1-2-4-3.
   const OutlinePoint ring[4] = {Corner(entity, 0), Corner(entity, 1), Corner(entity, 3),
                                 Corner(entity, 2)};
-  for (int i = 0; i < 4; ++i) DrawEdge(context, entity, transform, name, pen, ring[i], ring[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i)
+    DrawEdge(context, entity, transform, name, pen, ring[i], ring[(i + 1) % 4]);
 }
 
 void DrawFaceOutline(DrawContext& context, const Entity& entity, const Frame& frame,

@@ -96,30 +96,47 @@ void Check(const Case& c) {
 TEST(ShapeDrawing, SolidTraceAndFaceAreTheirOutlines) {
   const Case cases[] = {
       // Corners stored 1-2-3-4 as a Z: the outline is the rectangle, not a bow tie.
-      {"SOLID runs 1-2-4-3", "", "0|SOLID|8|0|10|0|20|0|11|10|21|0|12|0|22|5|13|10|23|5",
-       {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 0, 5}, {0, 5, 0, 0}}, {}},
-      {"SOLID without a fourth corner is a triangle", "", "0|SOLID|8|0|10|0|20|0|11|10|21|0|12|5|22|5",
-       {{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 0, 0}}, {}},
-      {"SOLID whose fourth corner is its third", "",
+      {"SOLID runs 1-2-4-3",
+       "",
+       "0|SOLID|8|0|10|0|20|0|11|10|21|0|12|0|22|5|13|10|23|5",
+       {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 0, 5}, {0, 5, 0, 0}},
+       {}},
+      {"SOLID without a fourth corner is a triangle",
+       "",
+       "0|SOLID|8|0|10|0|20|0|11|10|21|0|12|5|22|5",
+       {{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 0, 0}},
+       {}},
+      {"SOLID whose fourth corner is its third",
+       "",
        "0|SOLID|8|0|10|0|20|0|11|10|21|0|12|5|22|5|13|5|23|5",
-       {{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 0, 0}}, {}},
-      {"TRACE seen from below is mirrored", "",
+       {{0, 0, 10, 0}, {10, 0, 5, 5}, {5, 5, 0, 0}},
+       {}},
+      {"TRACE seen from below is mirrored",
+       "",
        "0|TRACE|8|0|10|1|20|0|11|4|21|0|12|1|22|2|13|4|23|2|210|0|220|0|230|-1",
-       {{-1, 0, -4, 0}, {-4, 0, -4, 2}, {-4, 2, -1, 2}, {-1, 2, -1, 0}}, {}},
-      {"SOLID tilted out of the plane", "",
-       "0|SOLID|8|0|10|0|20|0|11|1|21|0|12|0|22|1|210|1|220|0|230|0", {},
+       {{-1, 0, -4, 0}, {-4, 0, -4, 2}, {-4, 2, -1, 2}, {-1, 2, -1, 0}},
+       {}},
+      {"SOLID tilted out of the plane",
+       "",
+       "0|SOLID|8|0|10|0|20|0|11|1|21|0|12|0|22|1|210|1|220|0|230|0",
+       {},
        {"SOLID 1 (not in the drawing plane)"}},
       {"SOLID in a block takes the insert's transform",
        "0|BLOCK|2|B|10|0|20|0|0|SOLID|8|0|10|0|20|0|11|1|21|0|12|0|22|1|0|ENDBLK",
        "0|INSERT|8|0|2|B|10|100|20|0|41|2|42|2",
-       {{100, 0, 102, 0}, {102, 0, 100, 2}, {100, 2, 100, 0}}, {}},
+       {{100, 0, 102, 0}, {102, 0, 100, 2}, {100, 2, 100, 0}},
+       {}},
       // Bits 1 and 4: edges 1-2 and 3-4 hidden; z is dropped.
-      {"3DFACE leaves its invisible edges out", "",
+      {"3DFACE leaves its invisible edges out",
+       "",
        "0|3DFACE|8|0|10|0|20|0|30|0|11|10|21|0|31|3|12|10|22|10|32|0|13|0|23|10|33|7|70|5",
-       {{10, 0, 10, 10}, {0, 10, 0, 0}}, {}},
-      {"3DFACE with three corners", "",
+       {{10, 0, 10, 10}, {0, 10, 0, 0}},
+       {}},
+      {"3DFACE with three corners",
+       "",
        "0|3DFACE|8|0|10|0|20|0|11|4|21|0|12|0|22|3|13|0|23|3",
-       {{0, 0, 4, 0}, {4, 0, 0, 3}, {0, 3, 0, 0}}, {}},
+       {{0, 0, 4, 0}, {4, 0, 0, 3}, {0, 3, 0, 0}},
+       {}},
   };
   for (const auto& c : cases) Check(c);
 }
@@ -151,37 +168,45 @@ TEST(ShapeDrawing, MeshesAreTheirVisibleEdgesOnce) {
                                            {0, 1, 2, 1}, {0, 0, 1, 1}, {1, 0, 2, 1}};
   const Case cases[] = {
       {"polyface: shared edges once", "", twoFaces.c_str(), ladder, {}},
-      {"polyface: negative indices hide edges", "", triangles.c_str(),
-       {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}}, {}},
+      {"polyface: negative indices hide edges",
+       "",
+       triangles.c_str(),
+       {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}},
+       {}},
       {"polygon mesh 2 x 3", "", mesh.c_str(), ladder, {}},
       {"polygon mesh closed in N", "", closedN.c_str(), withN, {}},
       {"polygon mesh closed in M", "", closedM.c_str(), threeByTwo, {}},
-      {"polyface without SEQEND", "",
+      {"polyface without SEQEND",
+       "",
        "0|POLYLINE|8|0|66|1|70|64|0|VERTEX|8|0|10|0|20|0|70|192|0|LINE|8|0|11|1",
-       {{0, 0, 1, 0}}, {"POLYLINE 1 (without SEQEND)"}},
+       {{0, 0, 1, 0}},
+       {"POLYLINE 1 (without SEQEND)"}},
   };
   for (const auto& c : cases) Check(c);
 }
 
 TEST(ShapeDrawing, MLineElementsRunAlongTheMiters) {
-  const std::string corner = std::string("0|MLINE|8|0|2|STANDARD|71|%CLOSED%") +
-                             "|73|2|10|0|20|0"
-                             "|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0.5|41|0|75|0|74|1|41|-0.5|75|0"
-                             "|11|10|21|0|12|0|22|1|13|-0.7071067811865476|23|0.7071067811865476"
-                             "|74|1|41|0.7071067811865476|75|0|74|1|41|-0.7071067811865476|75|0"
-                             "|11|10|21|10|12|0|22|1|13|-1|23|0|74|1|41|0.5|75|0|74|1|41|-0.5|75|0";
+  const std::string corner =
+      std::string("0|MLINE|8|0|2|STANDARD|71|%CLOSED%") +
+      "|73|2|10|0|20|0"
+      "|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0.5|41|0|75|0|74|1|41|-0.5|75|0"
+      "|11|10|21|0|12|0|22|1|13|-0.7071067811865476|23|0.7071067811865476"
+      "|74|1|41|0.7071067811865476|75|0|74|1|41|-0.7071067811865476|75|0"
+      "|11|10|21|10|12|0|22|1|13|-1|23|0|74|1|41|0.5|75|0|74|1|41|-0.5|75|0";
   std::string open = corner, closed = corner;
   open.replace(open.find("%CLOSED%"), 8, "1");
   closed.replace(closed.find("%CLOSED%"), 8, "3");
-  const std::vector<Segment> legs = {{0, 0.5, 9.5, 0.5}, {9.5, 0.5, 9.5, 10},
-                                     {0, -0.5, 10.5, -0.5}, {10.5, -0.5, 10.5, 10}};
+  const std::vector<Segment> legs = {
+      {0, 0.5, 9.5, 0.5}, {9.5, 0.5, 9.5, 10}, {0, -0.5, 10.5, -0.5}, {10.5, -0.5, 10.5, 10}};
   std::vector<Segment> ring = legs;
   ring.insert(ring.end(), {{9.5, 10, 0, 0.5}, {10.5, 10, 0, -0.5}});
   const Case cases[] = {
       {"open, offsets along each miter", "", open.c_str(), legs, {}},
       {"closed back to the first vertex", "", closed.c_str(), ring, {}},
-      {"without element parameters", "",
-       "0|MLINE|8|0|71|1|73|2|11|0|21|0|13|0|23|1|11|5|21|0|13|0|23|1", {},
+      {"without element parameters",
+       "",
+       "0|MLINE|8|0|71|1|73|2|11|0|21|0|13|0|23|1|11|5|21|0|13|0|23|1",
+       {},
        {"MLINE 1 (no record form)"}},
   };
   for (const auto& c : cases) Check(c);
@@ -194,19 +219,50 @@ TEST(ShapeDrawing, TablesAndDimensionClonesDrawTheirBlocksAndXrefsAreCounted) {
       "|0|BLOCK|2|XREF|70|4|10|0|20|0|1|other.dwg|0|ENDBLK"
       "|0|BLOCK|2|OVERLAY|70|12|10|0|20|0|1|other.dwg|0|ENDBLK";
   const Case cases[] = {
-      {"table at its insertion point", blocks, "0|ACAD_TABLE|8|0|2|*T1|10|100|20|50|11|1|21|0",
-       {{100, 50, 105, 50}}, {}},
-      {"table whose block is missing", blocks, "0|ACAD_TABLE|8|0|2|*T9|10|100|20|50", {},
+      {"table at its insertion point",
+       blocks,
+       "0|ACAD_TABLE|8|0|2|*T1|10|100|20|50|11|1|21|0",
+       {{100, 50, 105, 50}},
+       {}},
+      {"table whose block is missing",
+       blocks,
+       "0|ACAD_TABLE|8|0|2|*T9|10|100|20|50",
+       {},
        {"ACAD_TABLE 1 (the block does not exist)"}},
-      {"dimension without a clone offset", blocks, "0|DIMENSION|8|0|2|*D1|10|7|20|7",
-       {{0, 0, 1, 0}}, {}},
-      {"dimension clone moved by group 12", blocks,
-       "0|DIMENSION|8|0|2|*D1|10|7|20|7|12|3|22|4|32|0", {{3, 4, 4, 4}}, {}},
-      {"clone offset in a plane seen from below", blocks,
-       "0|DIMENSION|8|0|2|*D1|12|3|22|4|210|0|220|0|230|-1", {{-3, 4, -2, 4}}, {}},
-      {"external reference", blocks, "0|INSERT|8|0|2|XREF|10|1|20|1", {},
+      {"dimension without a clone offset",
+       blocks,
+       "0|DIMENSION|8|0|2|*D1|10|7|20|7",
+       {{0, 0, 1, 0}},
+       {}},
+      {"dimension clone moved by group 12",
+       blocks,
+       "0|DIMENSION|8|0|2|*D1|10|7|20|7|12|3|22|4|32|0",
+       {{3, 4, 4, 4}},
+       {}},
+      {"aligned dimension clone",
+       blocks,
+       "0|DIMENSION|8|0|2|*D1|70|33|12|3|22|4",
+       {{3, 4, 4, 4}},
+       {}},
+      {"an angular dimension holds no clone point",
+       blocks,
+       "0|DIMENSION|8|0|2|*D1|70|34|12|3|22|4",
+       {{0, 0, 1, 0}},
+       {}},
+      {"clone offset in a plane seen from below",
+       blocks,
+       "0|DIMENSION|8|0|2|*D1|12|3|22|4|210|0|220|0|230|-1",
+       {{-3, 4, -2, 4}},
+       {}},
+      {"external reference",
+       blocks,
+       "0|INSERT|8|0|2|XREF|10|1|20|1",
+       {},
        {"INSERT 1 (external reference)"}},
-      {"overlaid external reference", blocks, "0|INSERT|8|0|2|OVERLAY|10|1|20|1", {},
+      {"overlaid external reference",
+       blocks,
+       "0|INSERT|8|0|2|OVERLAY|10|1|20|1",
+       {},
        {"INSERT 1 (external reference)"}},
   };
   for (const auto& c : cases) Check(c);
@@ -237,7 +293,8 @@ TEST(ShapeDrawing, KindsWithoutALineFormStayPassedOver) {
     SCOPED_TRACE(kind);
     const Result result = Read("", std::string("0|") + kind + "|8|0|10|0|20|0");
     EXPECT_TRUE(result.lines.empty());
-    EXPECT_EQ(result.passedOver, std::vector<std::string>{std::string(kind) + " 1 (no record form)"});
+    EXPECT_EQ(result.passedOver,
+              std::vector<std::string>{std::string(kind) + " 1 (no record form)"});
   }
 }
 
