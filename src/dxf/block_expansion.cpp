@@ -14,12 +14,13 @@ namespace {
 
 using namespace pass_reasons;
 
-// Why the block an INSERT or DIMENSION names is not drawn, or nullopt: it does not exist, it
-// is being drawn already, the nesting is too deep, or (at the top) its copies would draw too
-// many primitives.
+// Why the block an INSERT, DIMENSION or ACAD_TABLE names is not drawn, or nullopt: it does not
+// exist, it stands for another drawing, it is being drawn already, the nesting is too deep, or (at
+// the top) its copies would draw too many primitives.
 std::optional<std::string_view> Refusal(DrawContext& context, Block* block, const Frame& frame,
                                         std::int64_t copies) {
   if (!block) return kUnknownBlock;
+  if (block->External()) return kExternalReference;
   if (block->onChain) return kSelfInsert;
   if (frame.depth >= kMostInsertDepth) return kTooDeep;
   if (!frame.inBlock &&
@@ -104,18 +105,49 @@ void DrawInsert(DrawContext& context, const Entity& entity, EntityCursor& cursor
   if (hasAttributes) DrawAttributes(context, cursor, frame);
 }
 
-void DrawDimension(DrawContext& context, const Entity& entity, const Frame& frame,
-                   std::string_view layer) {
+namespace {
+
+// A DIMENSION's or ACAD_TABLE's block, drawn out already, moved by the offset.
+void DrawPlacedBlock(DrawContext& context, const Entity& entity, const Frame& frame,
+                     std::string_view layer, double offsetX, double offsetY) {
   Block* block = NamedBlock(context, entity);
   if (const auto refusal = Refusal(context, block, frame, 1)) {
     context.passedOver.Add(*refusal, entity.kind);
     return;
   }
-  // The block already stands where the dimension is drawn.
   const std::string layerName(layer);
   Frame inner = context.properties.BlockFrame(entity, frame, layerName);
   inner.transform = frame.transform;
+  if (offsetX != 0 || offsetY != 0) {
+    // The offset is in the entity's plane; the block's own entities carry theirs.
+    bool mirror = false;
+    if (!context.OwnPlane(entity, mirror)) return;
+    inner.transform =
+        Affine::Compose(frame.transform, Affine::Translation(mirror ? -offsetX : offsetX, offsetY));
+  }
   DrawBlock(context, *block, inner);
+}
+
+}  // namespace
+
+void DrawDimension(DrawContext& context, const Entity& entity, const Frame& frame,
+                   std::string_view layer) {
+  // The block already stands where the dimension is drawn. Group 12 belongs to rotated and
+  // aligned dimensions (types 0 and 1): it moves a clone made by baseline or continued
+  // dimensioning. Other types hold no such point.
+  const bool linear = (IntegerOr(entity, 70, 0) & 7) <= 1;
+  DrawPlacedBlock(context, entity, frame, layer, linear ? NumberOr(entity, 12, 0) : 0,
+                  linear ? NumberOr(entity, 22, 0) : 0);
+}
+
+void DrawTable(DrawContext& context, const Entity& entity, const Frame& frame,
+               std::string_view layer) {
+  // The table's block holds its lines and texts laid out from the insertion point.
+  const Block* block = NamedBlock(context, entity);
+  const double baseX = block ? block->baseX : 0;
+  const double baseY = block ? block->baseY : 0;
+  DrawPlacedBlock(context, entity, frame, layer, NumberOr(entity, 10, 0) - baseX,
+                  NumberOr(entity, 20, 0) - baseY);
 }
 
 }  // namespace plenvo

@@ -11,8 +11,11 @@ namespace plenvo {
 // follow it in the cursor.
 void DrawInsert(DrawContext& context, const Entity& entity, EntityCursor& cursor,
                 const Frame& frame, std::string_view layer);
-// A DIMENSION: its block, which already stands where the dimension is drawn.
+// A DIMENSION: its block, which already stands where the dimension is drawn, moved by group 12.
 void DrawDimension(DrawContext& context, const Entity& entity, const Frame& frame,
                    std::string_view layer);
+// An ACAD_TABLE: its block (group 2) moved to the table's insertion point.
+void DrawTable(DrawContext& context, const Entity& entity, const Frame& frame,
+               std::string_view layer);
 
 }  // namespace plenvo

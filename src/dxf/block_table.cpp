@@ -33,11 +33,17 @@ Block* BlockTable::Find(std::string_view name) {
 std::int64_t BlockTable::EntityCost(const Entity& entity, int depth) {
   const std::string& kind = entity.kind;
   if (kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "TEXT" || kind == "VERTEX" ||
-      kind == "ATTRIB" || kind == "MTEXT")
+      kind == "ATTRIB" || kind == "MTEXT" || kind == "ATTDEF")
     return 1;
+  if (kind == "SOLID" || kind == "TRACE" || kind == "3DFACE") return 4;
+  if (kind == "MLINE") {
+    // An edge per element and vertex (each has its group 74), the closing one included.
+    return std::count_if(entity.groups.begin(), entity.groups.end(),
+                         [](const StoredGroup& group) { return group.code == 74; });
+  }
   if (kind == "LWPOLYLINE") return static_cast<std::int64_t>(entity.vertices.size()) + 1;
   if (kind == "ELLIPSE" || kind == "SPLINE") return kCurveCostEstimate;
-  if (kind == "INSERT" || kind == "DIMENSION") {
+  if (kind == "INSERT" || kind == "DIMENSION" || kind == "ACAD_TABLE") {
     if (depth >= kMostInsertDepth) return 0;
     const StoredGroup* name = entity.Find(2);
     Block* block = name ? Find(name->value) : nullptr;

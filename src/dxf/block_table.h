@@ -17,8 +17,11 @@ inline constexpr int kMostInsertDepth = 16;
 inline constexpr std::int64_t kMostInsertPrimitives = 10'000'000;
 
 struct Block {
+  bool External() const { return (flags & (4 | 8)) != 0; }
+
   std::string name;
   double baseX = 0, baseY = 0;
+  std::int32_t flags = 0;  // group 70: 4 an external reference, 8 one overlaid
   std::vector<Entity> entities;
   // Primitives one copy draws, by the depth it is drawn at; -1: not counted yet.
   std::vector<std::int64_t> cost = std::vector<std::int64_t>(kMostInsertDepth + 2, -1);

@@ -6,7 +6,10 @@
 #include "dxf/curve_drawing.h"
 #include "dxf/leader_drawing.h"
 #include "dxf/line_arc_drawing.h"
+#include "dxf/mesh_drawing.h"
+#include "dxf/mline_drawing.h"
 #include "dxf/multileader_drawing.h"
+#include "dxf/outline_drawing.h"
 #include "dxf/polyline_drawing.h"
 #include "dxf/proxy_drawing.h"
 #include "dxf/text_drawing.h"
@@ -69,8 +72,23 @@ void DrawEntity(DrawContext& context, const Entity& entity, EntityCursor& cursor
     DrawInsert(context, entity, cursor, frame, layer);
   } else if (kind == "DIMENSION") {
     DrawDimension(context, entity, frame, layer);
+  } else if (kind == "ACAD_TABLE") {
+    DrawTable(context, entity, frame, layer);
+  } else if (kind == "SOLID" || kind == "TRACE") {
+    DrawSolidOutline(context, entity, frame, layer);
+  } else if (kind == "3DFACE") {
+    DrawFaceOutline(context, entity, frame, layer);
+  } else if (kind == "MLINE") {
+    DrawMLine(context, entity, frame, layer);
   } else if (kind == "ATTDEF") {
-    if (!frame.inBlock) context.passedOver.Add(kAttributeDefinition, kind);
+    if (!frame.inBlock) {
+      context.passedOver.Add(kAttributeDefinition, kind);
+    } else if ((IntegerOr(entity, 70, 0) & 3) == 2) {
+      // A constant attribute shows its value in every copy (no ATTRIB stands for it); the
+      // others show through the insert's ATTRIBs.
+      const StoredGroup* value = entity.Find(1);
+      if (value && !value->value.empty()) DrawText(context, entity, frame, layer, true);
+    }
   } else if (kind == "ELLIPSE") {
     DrawEllipse(context, entity, frame, layer);
   } else if (kind == "SPLINE") {

@@ -7,6 +7,7 @@
 
 #include "dxf/entity_drawing.h"
 #include "dxf/line_arc_drawing.h"
+#include "dxf/mesh_drawing.h"
 #include "records/pass_reasons.h"
 
 namespace plenvo {
@@ -114,8 +115,7 @@ void DrawPolyline(DrawContext& context, const Entity& entity, EntityCursor& curs
                   const Frame& frame, std::string_view layer) {
   const std::int32_t flags = IntegerOr(entity, 70, 0);
   if ((flags & (16 | 64)) != 0) {
-    context.passedOver.Add(kMesh, entity.kind);
-    SkipFollowers(entity, cursor);
+    DrawMeshPolyline(context, entity, cursor, frame, layer);
     return;
   }
   const bool is3d = (flags & 8) != 0;

@@ -151,6 +151,7 @@ void SectionWalk::ReadBlocks() {
       pending->name = nameGroup ? nameGroup->value : std::string();
       pending->baseX = NumberOr(entity, 10, 0);
       pending->baseY = NumberOr(entity, 20, 0);
+      pending->flags = IntegerOr(entity, 70, 0);
       paperSpace = UpperCased(pending->name).starts_with("*PAPER_SPACE");
       return;
     }

@@ -15,7 +15,6 @@ inline constexpr std::string_view kInvisible = "invisible";
 inline constexpr std::string_view kLayerOff = "on a layer that is off";
 inline constexpr std::string_view kLayerFrozen = "on a layer that is frozen";
 inline constexpr std::string_view kTilted = "not in the drawing plane";
-inline constexpr std::string_view kMesh = "a mesh";
 inline constexpr std::string_view kNoSeqend = "without SEQEND";
 inline constexpr std::string_view kUnknownBlock = "the block does not exist";
 inline constexpr std::string_view kSelfInsert = "the block inserts itself";

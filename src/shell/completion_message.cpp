@@ -26,7 +26,6 @@ constexpr std::pair<std::string_view, std::string_view> kClauses[] = {
     {reasons::kLayerOff, "表示オフのレイヤにある"},
     {reasons::kLayerFrozen, "フリーズしたレイヤにある"},
     {reasons::kTilted, "図面の平面から傾いている"},
-    {reasons::kMesh, "メッシュ"},
     {reasons::kNoSeqend, "終わりの SEQEND がない"},
     {reasons::kUnknownBlock, "挿入するブロックがない"},
     {reasons::kSelfInsert, "ブロックが自分自身を挿入している"},

@@ -5,8 +5,10 @@
 
 For each drawing, ezdxf reads it (with its recover mode, so damaged files load) and this script
 lists what model space should draw: LINE, ARC, CIRCLE, TEXT, ATTRIB, MTEXT lines, polylines as
-lines and arcs, INSERT / MINSERT / DIMENSION expanded through ezdxf's virtual entities, ELLIPSE
-and SPLINE as curves; invisible entities and entities on layers that are off or frozen left out.
+lines and arcs, INSERT / MINSERT / DIMENSION / ACAD_TABLE expanded through ezdxf's virtual
+entities (a block's constant ATTDEFs as texts), ELLIPSE and SPLINE as curves, SOLID / TRACE /
+3DFACE as their outlines, MLINE as its element lines, polyface and polygon meshes as the visible
+edges of ezdxf's faces; invisible entities and entities on layers that are off or frozen left out.
 plenvo_dxf_primitive_dump prints what the modern reader draws. The two lists are matched entity
 by entity on layer, kind, points, radius, angles, height, rotation, alignment and text:
 
@@ -103,6 +105,9 @@ class Expected:
     def walk(self, e, inherited, depth, chain, top):
         kind = e.dxftype()
         dxf = e.dxf
+        if kind == "ACAD_TABLE":
+            self.table(e, inherited, depth, chain)
+            return
         if not dxf.is_supported("layer"):
             if kind not in PROXY_PASSED_OVER and getattr(e, "proxy_graphic", None) \
                     and hasattr(e, "xtags"):
@@ -151,12 +156,116 @@ class Expected:
                 self.walk(part, layer, depth + 1, chain + (name.upper(),), False)
         elif kind in ("ELLIPSE", "SPLINE"):
             self.curve(e, layer, source)
+        elif kind in ("SOLID", "TRACE", "3DFACE"):
+            self.outline(e, layer, top, source)
+        elif kind == "MLINE":
+            self.mline(e, layer, source)
+        elif kind == "ATTDEF" and not top and dxf.get("flags", 0) & 3 == 2:
+            # A constant attribute definition shows its value wherever its block is drawn.
+            self.text(e, layer, top, source)
         elif kind == "LEADER":
             self.leader(e, layer, depth, chain, source)
         elif kind in ("MULTILEADER", "MLEADER"):
             self.multileader(e, layer, depth, chain, source)
         elif e.proxy_graphic and kind not in PROXY_PASSED_OVER and not kind.endswith("SURFACE"):
             self.proxy(e, layer, source)
+
+    def table(self, e, inherited, depth, chain):
+        """ACAD_TABLE: ezdxf keeps it as tags (no layer attribute) with its block's entities."""
+        try:
+            entity_tags = e.xtags.get_subclass("AcDbEntity")
+        except Exception:
+            return
+        layer = entity_tags.get_first_value(8, "0")
+        if inherited is not None and layer == "0":
+            layer = inherited
+        name = e._block_reference_tags().get_first_value(2, "")
+        if self.hidden(layer) or name.upper() in chain or depth >= MOST_DEPTH:
+            return
+        for part in e.__virtual_entities__():
+            self.walk(part, layer, depth + 1, chain + (name.upper(),), False)
+
+    def lines(self, pairs, layer, exact, source):
+        for a, b in pairs:
+            if (a.x, a.y) != (b.x, b.y):
+                self.items.append(Item("LINE", layer, exact, [a.x, a.y, b.x, b.y], source=source))
+
+    def outline(self, e, layer, top, source):
+        """SOLID and TRACE through corners 1-2-4-3 in their plane; 3DFACE's visible edges."""
+        dxf = e.dxf
+        corners = [dxf.get(f"vtx{k}") for k in range(4)]
+        if corners[3] is None:
+            corners[3] = corners[2]
+        if e.dxftype() == "3DFACE":
+            hidden = dxf.get("invisible", 0)
+            pairs = [(corners[k], corners[(k + 1) % 4]) for k in range(4) if not hidden & (1 << k)]
+            self.lines(pairs, layer, top, source)
+            return
+        if not self.in_plane(e):
+            return
+        ocs = e.ocs()
+        ring = [ocs.to_wcs(corners[k]) for k in (0, 1, 3, 2)]
+        mirrored = dxf.get("extrusion", (0, 0, 1))[2] < 0
+        self.lines([(ring[k], ring[(k + 1) % 4]) for k in range(4)], layer, top and not mirrored,
+                   source)
+
+    def mline(self, e, layer, source):
+        """Each element's line through the vertices, at its first parameter along the miter."""
+        vertices = list(e.vertices)
+        if len(vertices) < 2:
+            return
+        elements = min(len(v.line_params) for v in vertices)
+        ends = list(range(len(vertices))) + ([0] if e.is_closed else [])
+        for k in range(elements):
+            points = []
+            for index in ends:
+                v = vertices[index]
+                params = v.line_params[k]
+                offset = params[0] if len(params) else 0.0
+                points.append(v.location + v.miter_direction * offset)
+            self.lines(zip(points, points[1:]), layer, False, source)
+
+    def mesh(self, e, layer, source):
+        """The visible edges of a polyface or polygon mesh, each once, as first met."""
+        seen = set()
+
+        def add(a, b):
+            key = tuple(sorted([(a.x, a.y), (b.x, b.y)]))
+            if (a.x, a.y) != (b.x, b.y) and key not in seen:
+                seen.add(key)
+                self.items.append(Item("LINE", layer, False, [a.x, a.y, b.x, b.y], source=source))
+
+        if e.dxf.get("flags", 0) & 64:
+            # ezdxf's faces stand a missing index for a point at 0,0: the faces come from the
+            # records here. An index of 0 or past the positions ends a face; a negative one
+            # hides the edge that starts at it.
+            points = [v.dxf.location for v in e.vertices if v.dxf.get("flags", 0) & 64]
+            for face in e.vertices:
+                if face.dxf.get("flags", 0) & 192 != 128:
+                    continue
+                corners = []
+                for k in range(4):
+                    index = face.dxf.get(f"vtx{k}", 0)
+                    if index == 0 or abs(index) > len(points):
+                        break
+                    corners.append(index)
+                for k, index in enumerate(corners):
+                    if index > 0:
+                        add(points[index - 1], points[abs(corners[(k + 1) % len(corners)]) - 1])
+            return
+        # A polygon mesh: each vertex to its next along N, then along M, around where closed.
+        m, n = e.dxf.get("m_count", 0), e.dxf.get("n_count", 0)
+        points = [v.dxf.location for v in e.vertices]
+        at = lambda row, column: row * n + column  # noqa: E731
+        for row in range(m):
+            for column in range(n):
+                here = at(row, column)
+                for there in (at(row, column + 1) if column + 1 < n else
+                              (at(row, 0) if e.is_n_closed else None),
+                              at(row + 1, column) if row + 1 < m else
+                              (at(0, column) if e.is_m_closed else None)):
+                    if there is not None and max(here, there) < len(points):
+                        add(points[here], points[there])
 
     def in_plane(self, e):
         x, y, _ = e.dxf.get("extrusion", (0, 0, 1))
@@ -248,6 +357,7 @@ class Expected:
     def polyline(self, e, layer, source):
         flags = e.dxf.get("flags", 0)
         if flags & (16 | 64):
+            self.mesh(e, layer, source)
             return
         if e.is_3d_polyline:
             for part in e.virtual_entities():
@@ -278,8 +388,15 @@ class Expected:
             # The reader draws every column and row, also where a spacing of 0 stacks them.
             total = max(1, e.dxf.get("column_count", 1)) * max(1, e.dxf.get("row_count", 1))
             repeat = max(1, total // len(copies))
+            # ezdxf leaves every ATTDEF out of a block's copies; a constant one shows its value.
+            constants = [a for a in block.query("ATTDEF")
+                         if a.dxf.get("flags", 0) & 3 == 2 and a.dxf.get("text", "")]
             for copy in copies:
                 parts = list(copy.virtual_entities(skipped_entity_callback=self.skipped))
+                for attdef in constants:
+                    placed = attdef.copy()
+                    placed.transform(copy.matrix44())
+                    parts.append(placed)
                 for _ in range(repeat):
                     for part in parts:
                         self.walk(part, layer, depth + 1, chain + (name.upper(),), False)

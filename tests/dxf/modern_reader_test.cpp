@@ -187,7 +187,7 @@ TEST(ModernReader, PolylineBulgesTurnEitherWayAndClosedAddsTheLastSide) {
   }
 }
 
-TEST(ModernReader, PolylinesFlaggedThreeDimensionalAreProjectedAndMeshesPassedOver) {
+TEST(ModernReader, PolylinesFlaggedThreeDimensionalAreProjectedAndEdgelessMeshesDrawNothing) {
   const Result projected = Read(Drawing("", "",
                                         "0|POLYLINE|8|0|66|1|70|8|0|VERTEX|8|0|10|1|20|2|30|5|70|32"
                                         "|0|VERTEX|8|0|10|3|20|4|30|-5|70|32|0|SEQEND"));
@@ -198,7 +198,7 @@ TEST(ModernReader, PolylinesFlaggedThreeDimensionalAreProjectedAndMeshesPassedOv
                                    "0|POLYLINE|8|0|66|1|70|64|0|VERTEX|8|0|10|1|20|2|70|192"
                                    "|0|SEQEND|0|LINE|8|0|11|1"));
   ASSERT_EQ(mesh.drawn.size(), 1u);
-  EXPECT_EQ(mesh.passedOver, std::vector<std::string>{"POLYLINE 1 (a mesh)"});
+  EXPECT_TRUE(mesh.passedOver.empty());  // a polyface without faces shows no edge
 }
 
 TEST(ModernReader, BrokenStructureIsPassedOverWithItsReason) {
@@ -226,9 +226,9 @@ TEST(ModernReader, BrokenStructureIsPassedOverWithItsReason) {
        0,
        {"LINE 1 (the file ends inside it)"}},
       {"everything else by kind",
-       Drawing("", "", "0|HATCH|8|0|0|SOLID|8|0|0|HATCH|8|0|0|POINT|8|0"),
+       Drawing("", "", "0|HATCH|8|0|0|WIPEOUT|8|0|0|HATCH|8|0|0|POINT|8|0"),
        0,
-       {"HATCH 2, SOLID 1, POINT 1 (no record form)"}},
+       {"HATCH 2, WIPEOUT 1, POINT 1 (no record form)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

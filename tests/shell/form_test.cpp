@@ -219,7 +219,7 @@ TEST_F(FormConversion, DoubleClickConvertsAndHandsOffInOrder) {
 const std::string kModernDrawing =
     "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
     "0\nLINE\n5\n1A\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n"
-    "0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nSOLID\n8\n0\n0\nPOINT\n8\n0\n0\nIMAGE\n8\n0\n"
+    "0\nHATCH\n8\n0\n0\nHATCH\n8\n0\n0\nWIPEOUT\n8\n0\n0\nPOINT\n8\n0\n0\nIMAGE\n8\n0\n"
     "0\nRAY\n8\n0\n0\nXLINE\n8\n0\n0\nLINE\n8\n0\n67\n1\n0\nENDSEC\n0\nEOF\n";
 
 TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
@@ -229,7 +229,7 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
   EXPECT_EQ(services_.clipboard, "Line 1000 2000 3000 4000 8 1 0 0\r\n");
   const std::string message = kCompletion +
                               "\r\n\r\n変換しなかった図形："
-                              "\r\n・HATCH 2、SOLID 1、POINT 1、IMAGE 1、RAY 1、ほか 1 種類"
+                              "\r\n・HATCH 2、WIPEOUT 1、POINT 1、IMAGE 1、RAY 1、ほか 1 種類"
                               "（貼り付けデータにない種類）"
                               "\r\n・LINE 1（ペーパー空間にある）";
   EXPECT_NE(std::find(services_.calls.begin(), services_.calls.end(), message),
