@@ -135,10 +135,6 @@ TEST_F(FormMessages, EveryFailureSaysWhyInJapaneseUnderConvertErr) {
       {"a colour beyond 32 bits", 0, "c.dxf",
        "0\nLINE\n8\n0\n62\n1e300\n10\n0\n20\n0\n11\n0\n21\n0\n0\nEOF\n", nullptr,
        "c.dxf の 6 行目: 値 1e300（グループコード 62）が大きすぎます。"},
-      {"a modern coordinate too large once scaled", 0, "m.dxf",
-       Modern("0\nLINE\n8\n0\n10\n1e30\n20\n0\n11\n0\n21\n0\n"), nullptr,
-       "m.dxf の 20 行目: X 座標は倍率を掛けると大きすぎます。plenvo.ini "
-       "の倍率を確かめてください。"},
       {"a drawing that ends after a group code", 0, "cut.dxf", "0\nLINE\n8\n0\n10\n1\n", nullptr,
        "cut.dxf の 6 行目: グループコード 10 の値のところでファイルが途切れています。"
        "保存し直してください。"},
@@ -246,7 +242,7 @@ TEST_F(FormMessages,
   const std::string message = Convert("lossy.dxf", kLossy);
   EXPECT_EQ(message, kCompletion +
                          "\r\n\r\n変換しなかった図形："
-                         "\r\n・HATCH 2、SOLID 1、POINT 1（貼り付けデータにない種類）"
+                         "\r\n・HATCH 2、POINT 1（貼り付けデータにない種類）"
                          "\r\n・LINE 1（ペーパー空間にある）"
                          "\r\n\r\nShift_JIS で表せない 1 文字を ? に置き換えました。");
   EXPECT_EQ(services_.messageKinds, std::vector<MessageKind>{MessageKind::Information});
@@ -255,6 +251,19 @@ TEST_F(FormMessages,
   // Nothing lost: the completion message exactly as it always was.
   EXPECT_EQ(Convert("a.dxf", kTwoRecords), kCompletion);
   EXPECT_EQ(services_.messageKinds, std::vector<MessageKind>{MessageKind::Information});
+}
+
+// The modern reader passes over a LINE the records cannot hold at this scale: no ConvertErr,
+// and the box says why nothing came.
+TEST_F(FormMessages, ACoordinateBeyondTheRecordsIsPassedOverWithItsReason) {
+  Start(kSettings);
+  const std::string message =
+      Convert("m.dxf", Modern("0\nLINE\n8\n0\n10\n1e30\n20\n0\n11\n0\n21\n0\n"));
+  EXPECT_EQ(message.find("ConvertErr"), std::string::npos) << message;
+  EXPECT_NE(message.find("m.dxf から変換できた図形はありません。"), std::string::npos) << message;
+  EXPECT_NE(message.find("・LINE 1（倍率を掛けた座標が貼り付けデータの範囲を超える）"),
+            std::string::npos)
+      << message;
 }
 
 // Under the classic rules an R12 drawing saved with handles gives nothing: no "complete", the
@@ -346,7 +355,7 @@ TEST(PassReasonClauses, ManyKindsAndReasonsAreCutShort) {
   }
   for (const auto reason :
        {pass_reasons::kPaperSpace, pass_reasons::kInvisible, pass_reasons::kLayerOff,
-        pass_reasons::kLayerFrozen, pass_reasons::kMesh}) {
+        pass_reasons::kLayerFrozen, pass_reasons::kTilted}) {
     result.passedOver.Add(reason, "LINE");
   }
   EXPECT_EQ(CompletionMessage(result),
