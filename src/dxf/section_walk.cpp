@@ -130,6 +130,7 @@ void SectionWalk::ReadEntries(const std::function<void(const Entity& entry)>& ta
 void SectionWalk::ReadTables() {
   ReadEntries([this](const Entity& entry) {
     if (entry.kind == "LAYER" && !entry.truncated) context_.properties.AddLayer(entry);
+    if (entry.kind == "STYLE" && !entry.truncated) context_.AddStyle(entry);
   });
   NextPair();
 }
