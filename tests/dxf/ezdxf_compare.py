@@ -258,13 +258,14 @@ class Expected:
         dw = Vec3(ocs.to_wcs((direction[0], direction[1], 0))) - origin
         uw = Vec3(ocs.to_wcs((up[0], up[1], 0))) - origin
         read = (uw.y, -uw.x)
-        turned = math.degrees(math.atan2(read[1], read[0]))
+        turned = math.degrees(math.atan2(read[1], read[0])) % 360.0
         if abs(((turned - rotation) + 180) % 360 - 180) > 1e-9:
             rotation = turned
         if dw.x * read[0] + dw.y * read[1] < 0 and ha != 1:
             ha = 2 - ha
         mirrored = dxf.get("extrusion", (0, 0, 1))[2] < 0
-        self.items.append(Item("TEXT", layer, top and not mirrored and not moved,
+        # A point moved or an angle made of two points is computed on both sides.
+        self.items.append(Item("TEXT", layer, top and not mirrored and not moved and not spanned,
                                [wcs.x, wcs.y, height, rotation], e.plain_text(), ha, va, source))
 
     def style_width(self, name):
