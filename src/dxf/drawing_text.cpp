@@ -153,11 +153,16 @@ class DrawingText::Scan {
   struct State {
     double height;
     double width;
+    int alignment;  // the paragraph alignment \pxq sets, -1 none
   };
 
  public:
   Scan(DrawingText& owner, std::string_view text, bool bytes, Kind kind, double height)
-      : owner_(owner), text_(text), bytes_(bytes), kind_(kind), state_{height, 1},
+      : owner_(owner),
+        text_(text),
+        bytes_(bytes),
+        kind_(kind),
+        state_{height, 1, -1},
         paragraphHeight_(height) {}
 
   std::vector<MTextParagraph> Run() {
@@ -261,8 +266,8 @@ class DrawingText::Scan {
       case 'T':
       case 'A':
       case 'C':
-      case 'c':
-      case 'p': return SkipPast(at + 2, end, ';');  // cut off without ';': dropped to the end
+      case 'c': return SkipPast(at + 2, end, ';');
+      case 'p': return Paragraph(at + 2, end);  // cut off without ';': dropped to the end
       case 'S':
         if (!inStack) return Stack(at + 2, end);
         return at + 2;
@@ -383,9 +388,34 @@ class DrawingText::Scan {
   }
 
   void SetState(const State& next) {
-    if (next.height == state_.height && next.width == state_.width) return;
+    if (next.height == state_.height && next.width == state_.width) {
+      state_ = next;
+      return;
+    }
     CloseRun();
     state_ = next;
+  }
+
+  // \p...; the paragraph's properties: only its alignment (q then l, c or r; justified and
+  // distributed are left) is kept.
+  std::size_t Paragraph(std::size_t from, std::size_t end) {
+    const std::size_t after = SkipPast(from, end, ';');
+    for (std::size_t i = from; i + 1 < after; ++i) {
+      if (text_[i] != 'q' || (i > from && text_[i - 1] != ',' && text_[i - 1] != 'x')) continue;
+      const char kind = text_[i + 1];
+      State next = state_;
+      if (kind == 'c') {
+        next.alignment = 1;
+      } else if (kind == 'r') {
+        next.alignment = 2;
+      } else if (kind == 'l' || kind == 'j' || kind == 'd') {
+        next.alignment = 0;
+      }
+      SetState(next);
+      // The paragraph keeps it even when a brace group ends before the paragraph does.
+      paragraphAlignment_ = next.alignment;
+    }
+    return after;
   }
 
   std::size_t SkipPast(std::size_t from, std::size_t end, char stop) {
@@ -437,9 +467,10 @@ class DrawingText::Scan {
 
   void EndLine() {
     CloseRun();
-    paragraphs_.push_back(MTextParagraph{std::move(runs_), paragraphHeight_});
+    paragraphs_.push_back(MTextParagraph{std::move(runs_), paragraphHeight_, paragraphAlignment_});
     runs_.clear();
     paragraphHeight_ = state_.height;
+    paragraphAlignment_ = state_.alignment;
   }
 
   DrawingText& owner_;
@@ -449,6 +480,7 @@ class DrawingText::Scan {
   State state_;
   std::vector<State> braces_;  // the state each open brace group returns to
   double paragraphHeight_;
+  int paragraphAlignment_ = -1;
   std::string line_;     // in the records' code page
   std::string pending_;  // UTF-8 still to be encoded into the records' code page
   std::vector<MTextRun> runs_;
@@ -458,8 +490,7 @@ class DrawingText::Scan {
 std::vector<MTextParagraph> DrawingText::Decode(std::string_view raw, Kind kind, double height) {
   switch (source_) {
     case Source::kUtf8: return Scan(*this, WellFormedUtf8(raw), false, kind, height).Run();
-    case Source::kDrawingPage:
-      return Scan(*this, drawing_->ToUtf8(raw), false, kind, height).Run();
+    case Source::kDrawingPage: return Scan(*this, drawing_->ToUtf8(raw), false, kind, height).Run();
     case Source::kBytesOrUtf8:
       // CP932 Japanese is almost never well-formed UTF-8; writers that leave the code page out
       // and write UTF-8 exist.

@@ -24,6 +24,7 @@ struct MTextRun {
 struct MTextParagraph {
   std::vector<MTextRun> runs;
   double height = 0;
+  int alignment = -1;  // \pxq: 0 left, 1 centre, 2 right; -1 as the attachment says
 };
 
 // One character of a text in the records' code page: where its bytes are, and what it is.

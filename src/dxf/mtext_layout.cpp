@@ -1,6 +1,7 @@
 #include "dxf/mtext_layout.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "text/full_width.h"
 
@@ -23,19 +24,10 @@ bool IsCjk(char32_t c) {
 }
 
 // Punctuation that closes: a line never starts with it.
-bool IsClosing(char32_t c) {
-  switch (c) {
-    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F:  // 、。〉》」』
-    case 0x3011: case 0x3015: case 0x3017: case 0x3019: case 0x301F:                // 】〕〗〙〟
-    case 0x309B: case 0x309C: case 0x309D: case 0x309E: case 0x30FB: case 0x30FC:  // ゛゜ゝゞ・ー
-    case 0x30FD: case 0x30FE: case 0x3005:                                            // ヽヾ々
-    case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B:  // ！），．：；
-    case 0xFF1F: case 0xFF3D: case 0xFF5D: case 0xFF60: case 0xFF61: case 0xFF63:  // ？］｝｠｡｣
-    case 0xFF64: case 0xFF65: case 0xFF70:                                            // ､･ｰ
-      return true;
-    default: return false;
-  }
-}
+constexpr std::u32string_view kClosing =
+    U"、。〉》」』】〕〗〙〟゛゜ゝゞ・ーヽヾ々！），．：；？］｝｠｡｣､･ｰ";
+
+bool IsClosing(char32_t c) { return kClosing.find(c) != std::u32string_view::npos; }
 
 bool IsSpace(char32_t c) { return c == U' '; }
 
@@ -50,6 +42,7 @@ LaidLine LineOf(const MTextParagraph& paragraph, const std::vector<Glyph>& glyph
                 std::size_t begin, std::size_t end) {
   LaidLine line;
   line.height = paragraph.height;
+  line.alignment = paragraph.alignment;
   bool any = false;
   for (std::size_t k = begin; k < end; ++k) {
     const Glyph& glyph = glyphs[k];

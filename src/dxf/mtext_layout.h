@@ -22,6 +22,7 @@ struct LaidLine {
   std::vector<LaidPiece> pieces;
   double height = 0;
   double advance = 0;
+  int alignment = -1;  // its paragraph's own alignment, or -1
 };
 
 // A character's estimated advance: 1.0 x its height when full width, 0.8 x otherwise, times

@@ -23,8 +23,8 @@ void DrawText(DrawContext& context, const Entity& entity, const Frame& frame,
   // Aligned and fit run from the first point to the second; middle (72 = 4) is centre and
   // middle at the second point.
   const bool spanned = group72 == 3 || group72 == 5;
-  const bool aligned = group72 == 1 || group72 == 2 || group72 == 4 || group73 == 1 ||
-                       group73 == 2 || group73 == 3;
+  const bool aligned =
+      group72 == 1 || group72 == 2 || group72 == 4 || group73 == 1 || group73 == 2 || group73 == 3;
   const int xCode = aligned && !spanned && entity.Find(11) ? 11 : 10;
   const int yCode = aligned && !spanned && entity.Find(21) ? 21 : 20;
   TextPose pose;
@@ -66,8 +66,8 @@ void DrawText(DrawContext& context, const Entity& entity, const Frame& frame,
   text.computed = !exact;
   const StoredGroup* value = entity.Find(1);
   // TEXT keeps the spaces at its ends: they move its centred or right-aligned words.
-  const std::string written = context.Text().TextValue(
-      value ? std::string_view(value->value) : std::string_view());
+  const std::string written =
+      context.Text().TextValue(value ? std::string_view(value->value) : std::string_view());
   text.text = written;
   context.Emit(text, entity.kind);
 }
@@ -84,10 +84,10 @@ void DrawMText(DrawContext& context, const Entity& entity, const Frame& frame,
   const std::vector<MTextParagraph> paragraphs =
       context.Text().MTextParagraphs(TrimSpaces(raw), height);
   const StoredGroup* style = entity.Find(7);
-  const std::vector<LaidLine> lines =
-      LayOutMText(paragraphs, NumberOr(entity, 41, 0),
-                  context.StyleWidth(style ? std::string_view(style->value) : "STANDARD"),
-                  context.Text());
+  const double boxWidth = std::max(NumberOr(entity, 41, 0), 0.0);
+  const std::vector<LaidLine> lines = LayOutMText(
+      paragraphs, boxWidth, context.StyleWidth(style ? std::string_view(style->value) : "STANDARD"),
+      context.Text());
 
   const double x = NumberOr(entity, 10, 0);
   const double y = NumberOr(entity, 20, 0);
@@ -120,13 +120,18 @@ void DrawMText(DrawContext& context, const Entity& entity, const Frame& frame,
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const LaidLine& line = lines[k];
     const bool whole = line.pieces.size() == 1;
+    // A paragraph's own alignment (\pxq) puts it at another edge of the box.
+    const int edge = line.alignment >= 0 ? line.alignment : column;
+    const double shift = (edge - column) * boxWidth / 2;
     // One piece keeps the line's alignment; pieces of several heights stand left-aligned one
     // after the other, from where the line starts.
-    const double start = whole || column == 0 ? 0 : column == 1 ? -line.advance / 2 : -line.advance;
+    const double start = shift + (whole || edge == 0 ? 0
+                                  : edge == 1        ? -line.advance / 2
+                                                     : -line.advance);
     for (const LaidPiece& piece : line.pieces) {
       if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
       const bool top = whole && row == 0;
-      const double along = whole ? 0 : start + piece.offset;
+      const double along = whole ? shift : start + piece.offset;
       const double up = blockTop - (top ? bottoms[k] - line.height : bottoms[k]);
       Primitive text;
       text.kind = PrimitiveKind::Text;
@@ -144,11 +149,10 @@ void DrawMText(DrawContext& context, const Entity& entity, const Frame& frame,
       pose.dirY = sine;
       pose.upX = -sine;
       pose.upY = cosine;
-      pose.horizontal = whole ? column : 0;
+      pose.horizontal = whole ? edge : 0;
       pose.vertical = top ? 3 : 1;
       PlaceText(transform, pose, text);
-      const bool exact =
-          along == 0 && up == 0 && transform.IsIdentity() && !entity.Find(11);
+      const bool exact = along == 0 && up == 0 && transform.IsIdentity() && !entity.Find(11);
       text.lines[0] = exact ? entity.LineOf(10) : entity.line;
       text.lines[1] = exact ? entity.LineOf(20) : entity.line;
       text.lines[4] = piece.height == height ? entity.LineOf(40) : entity.line;

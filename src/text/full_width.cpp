@@ -12,6 +12,7 @@ struct Range {
 
 // The Wide and Fullwidth ranges of Unicode 14's EastAsianWidth.txt, unassigned code points
 // between them taken in.
+// clang-format off
 constexpr Range kFullWidth[] = {
     {0x1100, 0x115F}, {0x231A, 0x231B}, {0x2329, 0x232A}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0},
     {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267F, 0x267F},
@@ -32,14 +33,15 @@ constexpr Range kFullWidth[] = {
     {0x1F6EB, 0x1F6EC}, {0x1F6F4, 0x1F6FC}, {0x1F7E0, 0x1F7F0}, {0x1F90C, 0x1F93A},
     {0x1F93C, 0x1F945}, {0x1F947, 0x1F9FF}, {0x1FA70, 0x1FAF6}, {0x20000, 0x3134A},
 };
+// clang-format on
 
 }  // namespace
 
 bool IsFullWidth(char32_t character) {
   if (character < kFullWidth[0].first) return false;
-  const auto after = std::upper_bound(
-      std::begin(kFullWidth), std::end(kFullWidth), character,
-      [](char32_t value, const Range& range) { return value < range.first; });
+  const auto after =
+      std::upper_bound(std::begin(kFullWidth), std::end(kFullWidth), character,
+                       [](char32_t value, const Range& range) { return value < range.first; });
   return character <= std::prev(after)->last;
 }
 

@@ -86,6 +86,18 @@ def advance(c, size):
     return (1.0 if unicodedata.east_asian_width(c) in "WF" else 0.8) * size
 
 
+def paragraph_alignments(raw):
+    """Each paragraph's own alignment from \\pxq (0 left, 1 centre, 2 right, -1 none); it
+    holds for the paragraphs after it too."""
+    aligns, align = [], -1
+    for part in re.split(r"\\P", raw):
+        for properties in re.findall(r"\\p([^;]*);", part):
+            for kind in re.findall(r"(?:^|[x,])q([lcrjd])", properties):
+                align = {"c": 1, "r": 2}.get(kind, 0)
+        aligns.append(align)
+    return aligns
+
+
 def wrap(text, width, size):
     """Greedy: units between spaces and between two CJK characters (not before closing
     punctuation); a unit that does not fit starts the next line, the spaces there dropped."""
@@ -291,23 +303,31 @@ class Expected:
             paragraphs[-1] = paragraphs[-1].rstrip(" ")
         width = dxf.get("width", 0.0) or 0.0
         factor = self.style_width(dxf.get("style", "STANDARD"))
+        aligns = paragraph_alignments(e.text)
+        if len(aligns) != len(paragraphs):
+            aligns = [-1] * len(paragraphs)
         lines = []
-        for paragraph in paragraphs:
-            lines.extend(wrap(paragraph, width, height * factor) if width > 0 else [paragraph])
+        for paragraph, align in zip(paragraphs, aligns):
+            edge = align if align >= 0 else column
+            lines.extend((line, edge) for line in (
+                wrap(paragraph, width, height * factor) if width > 0 else [paragraph]))
         n = len(lines)
         block = height + (n - 1) * pitch
         top = (0.0, block / 2, block)[row]
         r = math.radians(rotation)
         up = (-math.sin(r), math.cos(r))
+        along = (math.cos(r), math.sin(r))
         p = dxf.insert
-        for k, line in enumerate(lines):
+        for k, (line, edge) in enumerate(lines):
             # An empty line draws nothing but keeps its place.
             if not line.strip(" "):
                 continue
             y = top - k * pitch - (0 if row == 0 else height)
+            x = (edge - column) * width / 2
             self.items.append(Item("TEXT", layer, False,
-                                   [p.x + y * up[0], p.y + y * up[1], height, rotation],
-                                   line, column, 3 if row == 0 else 1, source))
+                                   [p.x + x * along[0] + y * up[0],
+                                    p.y + x * along[1] + y * up[1], height, rotation],
+                                   line, edge, 3 if row == 0 else 1, source))
 
     def polyline(self, e, layer, source):
         flags = e.dxf.get("flags", 0)

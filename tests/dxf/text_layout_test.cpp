@@ -25,8 +25,8 @@ class Recorder final : public PrimitiveSink {
  public:
   void Draw(const Primitive& p) override {
     if (p.kind != PrimitiveKind::Text) return;
-    drawn.push_back(Drawn{std::string(p.text), p.x1, p.y1, p.height, p.rotation, p.horizontal,
-                          p.vertical});
+    drawn.push_back(
+        Drawn{std::string(p.text), p.x1, p.y1, p.height, p.rotation, p.horizontal, p.vertical});
   }
   std::vector<Drawn> drawn;
 };
@@ -71,8 +71,8 @@ TEST(TextPlacement, CoversTheAreaCadShows) {
        "0|TEXT|8|0|10|1|20|1|11|-9|21|1|40|2|1|T|72|5|73|3", 1, 1, 180, 0, 0},
       {"backward (71 2): read the other way, so right-aligned",
        "0|TEXT|8|0|10|3|20|4|40|2|1|T|71|2", 3, 4, 0, 2, 0},
-      {"backward and centred stays centred", "0|TEXT|8|0|10|0|20|0|11|3|21|4|40|2|1|T|71|2|72|1",
-       3, 4, 0, 1, 0},
+      {"backward and centred stays centred", "0|TEXT|8|0|10|0|20|0|11|3|21|4|40|2|1|T|71|2|72|1", 3,
+       4, 0, 1, 0},
       {"upside down (71 4): turned half, right-aligned", "0|TEXT|8|0|10|3|20|4|40|2|1|T|71|4", 3, 4,
        180, 2, 0},
       {"backward and upside down: turned half, left", "0|TEXT|8|0|10|3|20|4|40|2|1|T|71|6", 3, 4,
@@ -80,8 +80,8 @@ TEST(TextPlacement, CoversTheAreaCadShows) {
       {"extrusion (0,0,-1): x mirrored, right-aligned",
        "0|TEXT|8|0|10|3|20|4|40|2|1|T|210|0|220|0|230|-1", -3, 4, 0, 2, 0},
       {"insert mirrored in x", "0|INSERT|8|0|2|B|10|10|20|0|41|-1", 9, 0, 0, 2, 0},
-      {"insert mirrored in y: upside down, read along x",
-       "0|INSERT|8|0|2|B|10|10|20|0|42|-1", 11, 0, 180, 2, 0},
+      {"insert mirrored in y: upside down, read along x", "0|INSERT|8|0|2|B|10|10|20|0|42|-1", 11,
+       0, 180, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +159,8 @@ TEST(MTextLayout, LinesStandInTheBoxByTheAttachment) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto drawn = Read(std::string("0|MTEXT|8|0|10|0|20|0|40|3|41|4|71|") + c.attachment +
-                            "|1|aa bb");
+    const auto drawn =
+        Read(std::string("0|MTEXT|8|0|10|0|20|0|40|3|41|4|71|") + c.attachment + "|1|aa bb");
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_NEAR(drawn[0].y, c.firstY, 1e-9);
     EXPECT_NEAR(drawn[1].y, c.secondY, 1e-9);
@@ -169,6 +169,22 @@ TEST(MTextLayout, LinesStandInTheBoxByTheAttachment) {
       EXPECT_EQ(d.horizontal, c.horizontal);
       EXPECT_EQ(d.vertical, c.vertical);
     }
+  }
+}
+
+TEST(MTextLayout, AParagraphsOwnAlignmentPutsItAtThatEdgeOfTheBox) {
+  // A box 10 wide centred on the point (attachment 2): its left edge at -5, its right at 5.
+  const auto drawn =
+      Read("0|MTEXT|8|0|10|0|20|0|40|1|41|10|71|2|1|\\pxqr;a\\Pb\\P\\pi1,xql;c\\P{\\pxqc;d}");
+  ASSERT_EQ(drawn.size(), 4u);
+  const struct {
+    double x;
+    int horizontal;
+  } expected[] = {{5, 2}, {5, 2}, {-5, 0}, {0, 1}};
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    SCOPED_TRACE(drawn[k].text);
+    EXPECT_NEAR(drawn[k].x, expected[k].x, 1e-9);
+    EXPECT_EQ(drawn[k].horizontal, expected[k].horizontal);
   }
 }
 
