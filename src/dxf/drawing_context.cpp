@@ -50,6 +50,18 @@ Affine DrawContext::EntityTransform(const Frame& frame, bool mirror) {
   return mirror ? Affine::Compose(frame.transform, Affine::Scaling(-1, 1)) : frame.transform;
 }
 
+void DrawContext::AddStyle(const Entity& style) {
+  const StoredGroup* name = style.Find(2);
+  const double width = NumberOr(style, 41, 1);
+  // A factor that is no positive number draws nothing wider or narrower.
+  if (name) styleWidths_[UpperCased(name->value)] = width > 0 && std::isfinite(width) ? width : 1;
+}
+
+double DrawContext::StyleWidth(std::string_view name) const {
+  const auto found = styleWidths_.find(UpperCased(name));
+  return found == styleWidths_.end() ? 1.0 : found->second;
+}
+
 bool DrawContext::Emit(Primitive& primitive, std::string_view kind) {
   try {
     sink_.Draw(primitive);

@@ -36,6 +36,10 @@ class DrawContext {
   std::string acadVersion;
   std::string dwgCodePage;
 
+  // The text styles' width factors (group 41), by upper-cased name.
+  void AddStyle(const Entity& style);
+  double StyleWidth(std::string_view name) const;
+
   // The decoding of texts follows the HEADER, which comes first when there is one.
   DrawingText& Text();
   // A layer's name as the records' code page writes it.
@@ -59,6 +63,7 @@ class DrawContext {
   PrimitiveSink& sink_;
   std::unique_ptr<DrawingText> text_;
   std::unordered_map<std::string, std::string> layerNames_;
+  std::unordered_map<std::string, double> styleWidths_;
 };
 
 }  // namespace plenvo

@@ -1,6 +1,7 @@
 #include "dxf/drawing_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "text/utf8.h"
@@ -148,14 +149,26 @@ DrawingText::DrawingText(std::string_view acadVersion, std::string_view dwgCodeP
 // One left-to-right pass over a text. Runs of ordinary characters are handed on whole; each
 // code is looked at once. Braces only ever get dropped, so nesting costs nothing and no stack.
 class DrawingText::Scan {
- public:
-  Scan(DrawingText& owner, std::string_view text, bool bytes, Kind kind)
-      : owner_(owner), text_(text), bytes_(bytes), kind_(kind) {}
+  // The height and width factor that \H and \W set.
+  struct State {
+    double height;
+    double width;
+    int alignment;  // the paragraph alignment \pxq sets, -1 none
+  };
 
-  std::vector<std::string> Run() {
+ public:
+  Scan(DrawingText& owner, std::string_view text, bool bytes, Kind kind, double height)
+      : owner_(owner),
+        text_(text),
+        bytes_(bytes),
+        kind_(kind),
+        state_{height, 1, -1},
+        paragraphHeight_(height) {}
+
+  std::vector<MTextParagraph> Run() {
     Range(0, text_.size(), false);
     EndLine();
-    return std::move(lines_);
+    return std::move(paragraphs_);
   }
 
  private:
@@ -197,7 +210,17 @@ class DrawingText::Scan {
   std::size_t Code(std::size_t at, std::size_t end, bool inStack) {
     const char c = text_[at];
     const auto next = [&](std::size_t k) { return at + k < end ? text_[at + k] : '\0'; };
-    if (c == '{' || c == '}') return at + 1;
+    if (c == '{') {
+      braces_.push_back(state_);
+      return at + 1;
+    }
+    if (c == '}') {
+      if (!braces_.empty()) {
+        SetState(braces_.back());
+        braces_.pop_back();
+      }
+      return at + 1;
+    }
     if (c == '%') return Percent(at, end);
     if (c == '^') return inStack ? Literal(at) : Caret(at, end);
     // A backslash.
@@ -235,16 +258,16 @@ class DrawingText::Scan {
       case 'o':
       case 'K':
       case 'k': return at + 2;
+      case 'H':
+      case 'W': return Scale(at + 2, end, code == 'H');
       case 'f':
       case 'F':
-      case 'H':
-      case 'W':
       case 'Q':
       case 'T':
       case 'A':
       case 'C':
-      case 'c':
-      case 'p': return SkipPast(at + 2, end, ';');  // cut off without ';': dropped to the end
+      case 'c': return SkipPast(at + 2, end, ';');
+      case 'p': return Paragraph(at + 2, end);  // cut off without ';': dropped to the end
       case 'S':
         if (!inStack) return Stack(at + 2, end);
         return at + 2;
@@ -342,6 +365,59 @@ class DrawingText::Scan {
     return stop < end ? stop + 1 : end;
   }
 
+  // \H or \W: a number up to ';', times the current value when it ends in x. A value that is
+  // not a positive number changes nothing.
+  std::size_t Scale(std::size_t from, std::size_t end, bool height) {
+    const std::size_t after = SkipPast(from, end, ';');
+    std::size_t stop = after;
+    if (stop > from && stop <= end && text_[stop - 1] == ';') --stop;
+    std::string_view number = text_.substr(from, stop - from);
+    const bool relative = !number.empty() && (number.back() == 'x' || number.back() == 'X');
+    if (relative) number.remove_suffix(1);
+    double value = 0;
+    const auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || last != number.data() + number.size() || !(value > 0) ||
+        !std::isfinite(value)) {
+      return after;
+    }
+    State next = state_;
+    double& target = height ? next.height : next.width;
+    target = relative ? target * value : value;
+    SetState(next);
+    return after;
+  }
+
+  void SetState(const State& next) {
+    if (next.height == state_.height && next.width == state_.width) {
+      state_ = next;
+      return;
+    }
+    CloseRun();
+    state_ = next;
+  }
+
+  // \p...; the paragraph's properties: only its alignment (q then l, c or r; justified and
+  // distributed are left) is kept.
+  std::size_t Paragraph(std::size_t from, std::size_t end) {
+    const std::size_t after = SkipPast(from, end, ';');
+    for (std::size_t i = from; i + 1 < after; ++i) {
+      if (text_[i] != 'q' || (i > from && text_[i - 1] != ',' && text_[i - 1] != 'x')) continue;
+      const char kind = text_[i + 1];
+      State next = state_;
+      if (kind == 'c') {
+        next.alignment = 1;
+      } else if (kind == 'r') {
+        next.alignment = 2;
+      } else if (kind == 'l' || kind == 'j' || kind == 'd') {
+        next.alignment = 0;
+      }
+      SetState(next);
+      // The paragraph keeps it even when a brace group ends before the paragraph does.
+      paragraphAlignment_ = next.alignment;
+    }
+    return after;
+  }
+
   std::size_t SkipPast(std::size_t from, std::size_t end, char stop) {
     for (std::size_t i = from; i < end; ++i) {
       const auto c = static_cast<unsigned char>(text_[i]);
@@ -382,45 +458,102 @@ class DrawingText::Scan {
     pending_.clear();
   }
 
-  void EndLine() {
+  void CloseRun() {
     Flush();
-    lines_.push_back(std::move(line_));
+    if (line_.empty()) return;
+    runs_.push_back(MTextRun{std::move(line_), state_.height, state_.width});
     line_.clear();
+  }
+
+  void EndLine() {
+    CloseRun();
+    paragraphs_.push_back(MTextParagraph{std::move(runs_), paragraphHeight_, paragraphAlignment_});
+    runs_.clear();
+    paragraphHeight_ = state_.height;
+    paragraphAlignment_ = state_.alignment;
   }
 
   DrawingText& owner_;
   std::string_view text_;
   bool bytes_;
   Kind kind_;
+  State state_;
+  std::vector<State> braces_;  // the state each open brace group returns to
+  double paragraphHeight_;
+  int paragraphAlignment_ = -1;
   std::string line_;     // in the records' code page
   std::string pending_;  // UTF-8 still to be encoded into the records' code page
-  std::vector<std::string> lines_;
+  std::vector<MTextRun> runs_;
+  std::vector<MTextParagraph> paragraphs_;
 };
 
-std::vector<std::string> DrawingText::Decode(std::string_view raw, Kind kind) {
+std::vector<MTextParagraph> DrawingText::Decode(std::string_view raw, Kind kind, double height) {
   switch (source_) {
-    case Source::kUtf8: return Scan(*this, WellFormedUtf8(raw), false, kind).Run();
-    case Source::kDrawingPage: return Scan(*this, drawing_->ToUtf8(raw), false, kind).Run();
+    case Source::kUtf8: return Scan(*this, WellFormedUtf8(raw), false, kind, height).Run();
+    case Source::kDrawingPage: return Scan(*this, drawing_->ToUtf8(raw), false, kind, height).Run();
     case Source::kBytesOrUtf8:
       // CP932 Japanese is almost never well-formed UTF-8; writers that leave the code page out
       // and write UTF-8 exist.
-      if (HasNonAscii(raw) && IsWellFormedUtf8(raw)) return Scan(*this, raw, false, kind).Run();
-      return Scan(*this, raw, true, kind).Run();
-    case Source::kBytes: return Scan(*this, raw, true, kind).Run();
+      if (HasNonAscii(raw) && IsWellFormedUtf8(raw)) {
+        return Scan(*this, raw, false, kind, height).Run();
+      }
+      return Scan(*this, raw, true, kind, height).Run();
+    case Source::kBytes: return Scan(*this, raw, true, kind, height).Run();
   }
   return {};
 }
 
+namespace {
+
+std::string Joined(MTextParagraph& paragraph) {
+  if (paragraph.runs.size() == 1) return std::move(paragraph.runs.front().text);
+  std::string text;
+  for (const auto& run : paragraph.runs) text += run.text;
+  return text;
+}
+
+}  // namespace
+
 std::string DrawingText::TextValue(std::string_view raw) {
-  return std::move(Decode(raw, Kind::kText).front());
+  return Joined(Decode(raw, Kind::kText).front());
 }
 
 std::string DrawingText::Name(std::string_view raw) {
-  return std::move(Decode(raw, Kind::kName).front());
+  return Joined(Decode(raw, Kind::kName).front());
 }
 
 std::vector<std::string> DrawingText::MTextLines(std::string_view raw) {
-  return Decode(raw, Kind::kMText);
+  std::vector<MTextParagraph> paragraphs = Decode(raw, Kind::kMText);
+  std::vector<std::string> lines;
+  lines.reserve(paragraphs.size());
+  for (auto& paragraph : paragraphs) lines.push_back(Joined(paragraph));
+  return lines;
+}
+
+std::vector<MTextParagraph> DrawingText::MTextParagraphs(std::string_view raw, double height) {
+  return Decode(raw, Kind::kMText, height);
+}
+
+std::vector<RecordsCharacter> DrawingText::Characters(std::string_view recordsText) const {
+  std::vector<RecordsCharacter> characters;
+  characters.reserve(recordsText.size());
+  for (std::size_t i = 0; i < recordsText.size();) {
+    const auto byte = static_cast<unsigned char>(recordsText[i]);
+    RecordsCharacter character{i, 1, byte};
+    if (recordsPage_ == kUtf8Page) {
+      const std::size_t length = Utf8SequenceLength(recordsText, i);
+      character.length = length == 0 ? 1 : length;
+      character.value = length == 0 ? kReplacementCharacter : DecodeUtf8(recordsText, i, length);
+    } else if (byte >= 0x80) {
+      if (IsLeadByte(recordsPage_, byte) && i + 1 < recordsText.size()) character.length = 2;
+      const std::string utf8 = records_.ToUtf8(recordsText.substr(i, character.length));
+      const std::size_t length = Utf8SequenceLength(utf8, 0);
+      character.value = length == 0 ? kReplacementCharacter : DecodeUtf8(utf8, 0, length);
+    }
+    characters.push_back(character);
+    i += character.length;
+  }
+  return characters;
 }
 
 char32_t DrawingText::MultiByteCharacter(int n, unsigned char high, unsigned char low) {

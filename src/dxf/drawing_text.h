@@ -11,6 +11,28 @@
 
 namespace plenvo {
 
+// A stretch of an MTEXT line written at one height and width factor (\H and \W), in the
+// records' code page.
+struct MTextRun {
+  std::string text;
+  double height = 0;
+  double width = 1;  // the inline width factor; the style's is not in it
+};
+
+// One line of an MTEXT's text (ended by \P, ^J or a column break) as its runs. height: the
+// height in effect where it begins (what an empty line is as high as).
+struct MTextParagraph {
+  std::vector<MTextRun> runs;
+  double height = 0;
+  int alignment = -1;  // \pxq: 0 left, 1 centre, 2 right; -1 as the attachment says
+};
+
+// One character of a text in the records' code page: where its bytes are, and what it is.
+struct RecordsCharacter {
+  std::size_t begin = 0, length = 0;
+  char32_t value = 0;
+};
+
 // The code page number a $DWGCODEPAGE value names (ANSI_932, DOS932 and the Shift-JIS
 // spellings give 932, ANSI_nnn gives nnn, UTF-8 gives 65001; case and surrounding blanks do not
 // matter), or 0 for a name it does not know.
@@ -44,6 +66,12 @@ class DrawingText {
   // has line breaks (\P, ^J, and the column breaks \N and \X), so never empty. Formatting codes
   // and braces are dropped, \S a^b; is a/b; otherwise as TextValue.
   std::vector<std::string> MTextLines(std::string_view raw);
+  // As MTextLines, with the heights and width factors that \H and \W set (absolute, or
+  // relative with x; a brace group's own settings end with it), starting at `height`.
+  std::vector<MTextParagraph> MTextParagraphs(std::string_view raw, double height);
+  // The characters of a text in the records' code page, decoded for measuring (a byte that
+  // does not decode is U+FFFD).
+  std::vector<RecordsCharacter> Characters(std::string_view recordsText) const;
 
   // Characters written as '?' so far, over all calls.
   std::int64_t replacedCharacters() const { return replaced_; }
@@ -53,7 +81,7 @@ class DrawingText {
   enum class Kind { kName, kText, kMText };
   class Scan;
 
-  std::vector<std::string> Decode(std::string_view raw, Kind kind);
+  std::vector<MTextParagraph> Decode(std::string_view raw, Kind kind, double height = 1);
   // The character \M+n names (n = 1 to 5), or U+FFFD.
   char32_t MultiByteCharacter(int n, unsigned char high, unsigned char low);
   // The character %%nnn names.

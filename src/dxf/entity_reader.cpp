@@ -34,6 +34,8 @@ void EntityReader::Read(Entity& entity, VertexSink* longPolyline) {
   const bool isLwPolyline = entity.kind == "LWPOLYLINE";
   // An MTEXT's text comes in pieces of 250 bytes that may begin or end in a space.
   const bool isMText = entity.kind == "MTEXT";
+  // A TEXT's spaces at its ends are part of it: they move its centred or right-aligned words.
+  const bool keepsSpaces = entity.kind == "TEXT" || entity.kind == "ATTRIB";
   bool inApplicationGroup = false;
   bool ownGroupsEnded = false;
   // A long LWPOLYLINE's vertices go to the sink, or nowhere when the sink refuses them.
@@ -77,7 +79,7 @@ void EntityReader::Read(Entity& entity, VertexSink* longPolyline) {
       entity.tooLarge = true;
       continue;
     }
-    const bool textPiece = isMText && (code == 1 || code == 3);
+    const bool textPiece = (isMText && (code == 1 || code == 3)) || (keepsSpaces && code == 1);
     entity.groups.push_back(
         StoredGroup{code, std::string(textPiece ? pair_.untrimmed : pair_.value), pair_.line});
   }

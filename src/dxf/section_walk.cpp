@@ -136,6 +136,7 @@ void SectionWalk::ReadTables() {
     if (entry.kind == "LTYPE") context_.properties.AddLinetype(entry);
     if (entry.kind == "DIMSTYLE") context_.dimensionStyles.Add(entry);
     if (entry.kind == "BLOCK_RECORD") context_.dimensionStyles.AddBlockRecord(entry);
+    if (entry.kind == "STYLE") context_.AddStyle(entry);
   });
   context_.properties.ResolveLayers();
   NextPair();

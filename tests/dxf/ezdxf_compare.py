@@ -30,6 +30,7 @@ import os
 import re
 import subprocess
 import sys
+import unicodedata
 from collections import defaultdict
 
 SKIP = 77
@@ -73,6 +74,60 @@ class Curve:
         self.layer = layer
         self.points = points
         self.source = source
+
+
+# ---------------------------------------------------------------------------------------------
+# MTEXT wrapping, by the rule the README gives.
+
+CLOSING = set("、。〉》」』】〕〗〙〟゛゜ゝゞ・ーヽヾ々！），．：；？］｝｠｡｣､･ｰ")
+
+
+def cjk(c):
+    o = ord(c)
+    return (0x1100 <= o <= 0x11FF or 0x2E80 <= o <= 0x9FFF or 0xA960 <= o <= 0xA97F
+            or 0xAC00 <= o <= 0xD7AF or 0xF900 <= o <= 0xFAFF or 0xFE30 <= o <= 0xFE4F
+            or 0xFF00 <= o <= 0xFFEF or 0x20000 <= o <= 0x3FFFF)
+
+
+def advance(c, size):
+    return (1.0 if unicodedata.east_asian_width(c) in "WF" else 0.8) * size
+
+
+def paragraph_alignments(raw):
+    """Each paragraph's own alignment from \\pxq (0 left, 1 centre, 2 right, -1 none); it
+    holds for the paragraphs after it too."""
+    aligns, align = [], -1
+    for part in re.split(r"\\P", raw):
+        for properties in re.findall(r"\\p([^;]*);", part):
+            for kind in re.findall(r"(?:^|[x,])q([lcrjd])", properties):
+                align = {"c": 1, "r": 2}.get(kind, 0)
+        aligns.append(align)
+    return aligns
+
+
+def wrap(text, width, size):
+    """Greedy: units between spaces and between two CJK characters (not before closing
+    punctuation); a unit that does not fit starts the next line, the spaces there dropped."""
+    lines, begin, end, used, has = [], 0, 0, 0.0, False
+    i, n = 0, len(text)
+    while i < n:
+        if text[i] == " ":
+            i += 1
+            continue
+        k = i + 1
+        while k < n and text[k] != " " and not (
+                cjk(text[k - 1]) and cjk(text[k]) and text[k] not in CLOSING):
+            k += 1
+        unit = sum(advance(c, size) for c in text[i:k])
+        gap = sum(advance(c, size) for c in text[end:i])
+        if has and used + gap + unit > width * (1 + 1e-9):
+            lines.append(text[begin:end])
+            begin, used = i, unit
+        else:
+            used += gap + unit
+        end, has, i = k, True, k
+    lines.append(text[begin:])
+    return lines
 
 
 # ---------------------------------------------------------------------------------------------
@@ -307,52 +362,110 @@ class Expected:
                                source=source))
 
     def text(self, e, layer, top, source):
+        """Where CAD shows the text, as a readable record: middle as bottom half a height lower,
+        aligned and fit at the first point with the angle of the two points, a mirrored or
+        flipped text read along its up direction turned a quarter clockwise, left and right
+        swapped where that reads the other way."""
+        from ezdxf.math import Vec3
         if not self.in_plane(e):
             return
         dxf = e.dxf
         h = dxf.get("halign", 0)
         v = dxf.get("valign", 0)
+        spanned = h in (3, 5)
         aligned = h in (1, 2, 4) or v in (1, 2, 3)
-        point = dxf.align_point if aligned and dxf.hasattr("align_point") else dxf.insert
-        ocs = e.ocs()
-        mirrored = dxf.get("extrusion", (0, 0, 1))[2] < 0
-        wcs = ocs.to_wcs(point)
+        has_second = dxf.hasattr("align_point")
+        point = dxf.align_point if aligned and not spanned and has_second else dxf.insert
         rotation = dxf.get("rotation", 0.0)
-        if mirrored:
-            # Written unmirrored: it reads along the side its up direction keeps.
-            r = math.radians(rotation)
-            up = ocs.to_wcs((-math.sin(r), math.cos(r), 0)) - ocs.to_wcs((0, 0, 0))
-            rotation = math.degrees(math.atan2(-up.x, up.y))
-        self.items.append(Item("TEXT", layer, top and not mirrored,
-                               [wcs.x, wcs.y, dxf.get("height", 2.5), rotation],
-                               e.plain_text(), h, v, source))
+        if spanned and has_second:
+            d = Vec3(dxf.align_point) - Vec3(dxf.insert)
+            if d.x != 0 or d.y != 0:
+                rotation = math.degrees(math.atan2(d.y, d.x))
+        height = dxf.get("height", 2.5)
+        r = math.radians(rotation)
+        direction = (math.cos(r), math.sin(r))
+        up = (-math.sin(r), math.cos(r))
+        flags = dxf.get("text_generation_flag", 0)
+        if flags & 2:
+            direction = (-direction[0], -direction[1])
+        if flags & 4:
+            up = (-up[0], -up[1])
+        if spanned:
+            ha, va = 0, 0
+        else:
+            ha = 1 if h in (1, 4) else 2 if h == 2 else 0
+            va = 3 if v == 3 else 1 if v == 1 else 0
+        px, py = point.x, point.y
+        moved = False
+        if not spanned and (h == 4 or v == 2):
+            px -= up[0] * height / 2
+            py -= up[1] * height / 2
+            va = 1
+            moved = True
+        ocs = e.ocs()
+        origin = Vec3(ocs.to_wcs((0, 0, 0)))
+        wcs = Vec3(ocs.to_wcs((px, py, 0)))
+        dw = Vec3(ocs.to_wcs((direction[0], direction[1], 0))) - origin
+        uw = Vec3(ocs.to_wcs((up[0], up[1], 0))) - origin
+        read = (uw.y, -uw.x)
+        turned = math.degrees(math.atan2(read[1], read[0])) % 360.0
+        if abs(((turned - rotation) + 180) % 360 - 180) > 1e-9:
+            rotation = turned
+        if dw.x * read[0] + dw.y * read[1] < 0 and ha != 1:
+            ha = 2 - ha
+        mirrored = dxf.get("extrusion", (0, 0, 1))[2] < 0
+        # A point moved or an angle made of two points is computed on both sides.
+        self.items.append(Item("TEXT", layer, top and not mirrored and not moved and not spanned,
+                               [wcs.x, wcs.y, height, rotation], e.plain_text(), ha, va, source))
+
+    def style_width(self, name):
+        style = self.doc.styles.get(name) if name in self.doc.styles else None
+        width = style.dxf.get("width", 1.0) if style is not None else 1.0
+        return width if width > 0 else 1.0
 
     def mtext(self, e, layer, source):
+        """Each paragraph wrapped at the box width by the advance rule (0.8 or 1.0 x height a
+        character), one line a record, the block placed at the insertion point by the
+        attachment. Inline heights are not followed here: ezdxf's plain text drops them."""
         dxf = e.dxf
-        lines = e.plain_text(split=True)
+        paragraphs = e.plain_text(split=True)
         height = dxf.get("char_height", 2.5)
         rotation = e.get_rotation()
         pitch = 5.0 / 3.0 * height * dxf.get("line_spacing_factor", 1.0)
         attachment = dxf.get("attachment_point", 1)
         row, column = divmod(max(1, min(9, attachment)) - 1, 3)
-        n = len(lines)
-        a = (0.0, (n - 1) / 2.0, n - 1.0)[row]
-        r = math.radians(rotation)
-        down = (math.sin(r), -math.cos(r))
-        p = dxf.insert
-        if lines:
+        if paragraphs:
             # Group values lose the spaces around them, as in the classic reader: the text's
             # first and last spaces go.
-            lines[0] = lines[0].lstrip(" ")
-            lines[-1] = lines[-1].rstrip(" ")
-        for k, line in enumerate(lines):
+            paragraphs[0] = paragraphs[0].lstrip(" ")
+            paragraphs[-1] = paragraphs[-1].rstrip(" ")
+        width = dxf.get("width", 0.0) or 0.0
+        factor = self.style_width(dxf.get("style", "STANDARD"))
+        aligns = paragraph_alignments(e.text)
+        if len(aligns) != len(paragraphs):
+            aligns = [-1] * len(paragraphs)
+        lines = []
+        for paragraph, align in zip(paragraphs, aligns):
+            edge = align if align >= 0 else column
+            lines.extend((line, edge) for line in (
+                wrap(paragraph, width, height * factor) if width > 0 else [paragraph]))
+        n = len(lines)
+        block = height + (n - 1) * pitch
+        top = (0.0, block / 2, block)[row]
+        r = math.radians(rotation)
+        up = (-math.sin(r), math.cos(r))
+        along = (math.cos(r), math.sin(r))
+        p = dxf.insert
+        for k, (line, edge) in enumerate(lines):
             # An empty line draws nothing but keeps its place.
-            if not line:
+            if not line.strip(" "):
                 continue
-            d = (k - a) * pitch
+            y = top - k * pitch - (0 if row == 0 else height)
+            x = (edge - column) * width / 2
             self.items.append(Item("TEXT", layer, False,
-                                   [p.x + d * down[0], p.y + d * down[1], height, rotation],
-                                   line, column, 3 - row, source))
+                                   [p.x + x * along[0] + y * up[0],
+                                    p.y + x * along[1] + y * up[1], height, rotation],
+                                   line, edge, 3 if row == 0 else 1, source))
 
     def polyline(self, e, layer, source):
         flags = e.dxf.get("flags", 0)

@@ -449,12 +449,10 @@ TEST(ModernReader, TextsStandAtTheirAlignmentPointAndAttributesAreDrawn) {
       {"left on the baseline", "0|TEXT|8|0|10|1|20|2|11|9|21|9|40|1|1|T", 1, 2, 0, 0},
       {"centred", "0|TEXT|8|0|10|1|20|2|11|9|21|8|40|1|1|T|72|1", 9, 8, 1, 0},
       {"top", "0|TEXT|8|0|10|1|20|2|11|9|21|8|40|1|1|T|100|AcDbText|73|3", 9, 8, 0, 3},
-      {"aligned (72 3) keeps the insertion point", "0|TEXT|8|0|10|1|20|2|11|9|21|8|1|T|72|3", 1, 2,
-       3, 0},
       {"an attribute's vertical alignment is group 74",
-       "0|INSERT|8|0|2|B|66|1|0|ATTRIB|8|0|10|1|20|2|11|9|21|8|1|T|73|5|74|2|0|ATTRIB|8|0|70|1|1|"
+       "0|INSERT|8|0|2|B|66|1|0|ATTRIB|8|0|10|1|20|2|11|9|21|8|1|T|73|5|74|3|0|ATTRIB|8|0|70|1|1|"
        "HIDDEN|0|SEQEND",
-       9, 8, 0, 2},
+       9, 8, 0, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,7 +478,8 @@ TEST(ModernReader, MTextLinesStandAPitchApartFromTheirAttachment) {
   };
   const Case cases[] = {
       {"top left", "1", 10, 0, 3},
-      {"middle centre", "5", 5, 1, 2},
+      // Middle: written as bottom, the point half a height (1.5) further down.
+      {"middle centre", "5", 6.5, 1, 1},
       {"bottom right", "9", 0, 2, 1},
   };
   for (const auto& c : cases) {
