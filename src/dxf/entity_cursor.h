@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "dxf/stored_entity.h"
@@ -30,5 +31,22 @@ class StoredCursor final : public EntityCursor {
   const std::vector<Entity>& entities_;
   std::size_t next_ = 0;
 };
+
+// Hands each VERTEX after a POLYLINE to take, up to its SEQEND; an entity of another kind is
+// left for the cursor, and a vertex the file ends inside stops the walk. False when no SEQEND
+// closed the vertices.
+template <class Take>
+bool TakeVertices(EntityCursor& cursor, Take take) {
+  while (const Entity* next = cursor.Next()) {
+    if (next->kind == "SEQEND") return true;
+    if (next->kind != "VERTEX") {
+      cursor.PutBack();
+      return false;
+    }
+    if (next->truncated) return false;
+    take(*next);
+  }
+  return false;
+}
 
 }  // namespace plenvo

@@ -95,25 +95,15 @@ void DrawMeshPolyline(DrawContext& context, const Entity& entity, EntityCursor& 
   const bool polyface = (flags & 64) != 0;
   std::vector<OutlinePoint> points;
   std::vector<Entity> faces;
-  bool ended = false;
-  while (const Entity* next = cursor.Next()) {
-    if (next->kind == "SEQEND") {
-      ended = true;
-      break;
-    }
-    if (next->kind != "VERTEX") {
-      cursor.PutBack();
-      break;
-    }
-    if (next->truncated) break;
-    const std::int32_t vertexFlags = IntegerOr(*next, 70, 0);
+  const bool ended = TakeVertices(cursor, [&](const Entity& vertex) {
+    const std::int32_t vertexFlags = IntegerOr(vertex, 70, 0);
     // In a polyface mesh a position has 128 and 64 set, a face record 128 alone.
     if (polyface && (vertexFlags & 128) != 0 && (vertexFlags & 64) == 0) {
-      faces.push_back(*next);
+      faces.push_back(vertex);
     } else {
-      points.push_back(PointOf(*next));
+      points.push_back(PointOf(vertex));
     }
-  }
+  });
   if (!ended) {
     context.passedOver.Add(kNoSeqend, header.kind);
     return;

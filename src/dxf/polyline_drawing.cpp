@@ -130,26 +130,16 @@ void DrawPolyline(DrawContext& context, const Entity& entity, EntityCursor& curs
   const Affine transform = DrawContext::EntityTransform(frame, mirror);
   const std::string_view pen = context.properties.LinePen(header, frame, layerName);
   std::vector<Vertex> vertices;
-  bool ended = false;
-  while (const Entity* next = cursor.Next()) {
-    if (next->kind == "SEQEND") {
-      ended = true;
-      break;
-    }
-    if (next->kind != "VERTEX") {
-      cursor.PutBack();
-      break;
-    }
-    if (next->truncated) break;
+  const bool ended = TakeVertices(cursor, [&](const Entity& next) {
     // Spline frame control points are not on the curve.
-    if ((IntegerOr(*next, 70, 0) & 16) != 0) continue;
+    if ((IntegerOr(next, 70, 0) & 16) != 0) return;
     Vertex vertex;
-    vertex.x = NumberOr(*next, 10, 0);
-    vertex.y = NumberOr(*next, 20, 0);
-    vertex.bulge = is3d ? 0.0 : NumberOr(*next, 42, 0);
-    vertex.line = next->LineOf(10);
+    vertex.x = NumberOr(next, 10, 0);
+    vertex.y = NumberOr(next, 20, 0);
+    vertex.bulge = is3d ? 0.0 : NumberOr(next, 42, 0);
+    vertex.line = next.LineOf(10);
     vertices.push_back(vertex);
-  }
+  });
   if (!ended) {
     context.passedOver.Add(kNoSeqend, header.kind);
     return;
