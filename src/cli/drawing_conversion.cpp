@@ -127,6 +127,12 @@ DrawingResult ConvertDrawing(const DrawingJob& job, const ConversionSettings& se
       if (outcome.passedOverNames > 0) {
         result.warnings += PassedOverWarning(outcome.passedOverNames, named);
       }
+      if (!outcome.keptClassicFor.empty()) {
+        result.warnings += Prefix("warning", named) + "the classic rules passed " +
+                           outcome.keptClassicFor +
+                           " entities over after the records had gone out: --output FILE or "
+                           "--reader modern reads them\n";
+      }
       if (!outcome.switchedFor.empty()) {
         result.warnings += Prefix("note", named) +
                            "read with the modern reader: the classic rules would lose " +

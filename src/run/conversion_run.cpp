@@ -101,7 +101,8 @@ class Run {
   std::unique_ptr<DrawingReader> reader_;
   ClassicDrawingReader* classic_ = nullptr;  // reader_, when it is the classic rules
   bool modern_ = false;
-  std::string switchedFor_;  // the kind that made auto switch to the modern reader
+  std::string switchedFor_;     // the kind that made auto switch to the modern reader
+  std::string keptClassicFor_;  // the kind auto could not switch for: the records had gone
 };
 
 // Auto picks the modern reader for drawings of its versions, and for older ones as soon as the
@@ -209,6 +210,7 @@ void Run::SwitchToModernReader() {
   if (!pending_ || !pending_->TakeBack()) {
     // Records have gone on already: only a destination that can be emptied takes new ones.
     if (!environment_.CanReopenRecordFile()) {
+      keptClassicFor_ = classic_->lostKind();
       classic_->ReadOn();
       return;
     }
@@ -334,6 +336,7 @@ ConvertOutcome Run::Execute() {
   if (classic_) outcome.passedOverNames = classic_->passedOverNames();
   outcome.modern = modern_;
   outcome.switchedFor = switchedFor_;
+  outcome.keptClassicFor = keptClassicFor_;
   if (outcome.succeeded) return outcome;
 
   // Both files are released before the message: the next run opens the record file again.

@@ -103,6 +103,9 @@ struct ConvertOutcome {
   // Not empty when auto began with the classic rules and gave the drawing to the modern reader
   // because they would lose an entity: the first kind they would lose.
   std::string switchedFor;
+  // Not empty when auto would have switched but the records already written could not be
+  // taken back (standard output, a preview): the kind the classic rules then lost.
+  std::string keptClassicFor;
   std::int64_t replacedCharacters = 0;  // characters the records' code page lacks, written ?
   PassedOver passedOver;                // what the reader did not draw, whichever it was
 };

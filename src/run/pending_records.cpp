@@ -7,9 +7,14 @@ void PendingRecords::WriteLine(std::string_view text) {
     inner_.WriteLine(text);
     return;
   }
+  if (held_.size() + text.size() > kMostHeldBytes) {
+    // Past the limit the records go on as they come, a long one without a copy.
+    Flush();
+    inner_.WriteLine(text);
+    return;
+  }
   held_.append(text);
   ends_.push_back(held_.size());
-  if (held_.size() > kMostHeldBytes) Flush();
 }
 
 void PendingRecords::Flush() {

@@ -12,9 +12,13 @@ namespace plenvo {
 // without touching the destination; past the limit they go on to it as they come.
 class PendingRecords final : public RecordSink {
  public:
-  static constexpr std::size_t kMostHeldBytes = 2u << 20;
+  static constexpr std::size_t kMostHeldBytes = 1u << 20;
 
-  explicit PendingRecords(RecordSink& inner) : inner_(inner) {}
+  // The room is taken once, so holding never grows by copies.
+  explicit PendingRecords(RecordSink& inner) : inner_(inner) {
+    held_.reserve(kMostHeldBytes);
+    ends_.reserve(kMostHeldBytes / 32);
+  }
 
   void WriteLine(std::string_view text) override;
   void Close() override;

@@ -245,6 +245,27 @@ TEST_F(ConversionRun, EveryRunStartsWithAFreshRecognizer) {
 namespace plenvo {
 namespace {
 
+// Past what is held back the records have gone to a destination that cannot be emptied: the
+// classic rules read on, and the outcome names what they lost.
+TEST_F(ConversionRun, AutoReadsOnWithTheClassicRulesWhenTheRecordsHaveGone) {
+  std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 60'000; ++i) drawing += "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n";
+  drawing += "0\nPOLYLINE\n8\n0\n0\nVERTEX\n8\n0\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  RecordingEnvironment classic(programDir_);
+  classic.drawings["/DRAWINGS/A.DXF"] = drawing;
+  ASSERT_TRUE(
+      Run(classic, "a.dxf", &kPlainPreset, PresetKey::OrCAD, ReaderMode::Classic).succeeded);
+  RecordingEnvironment environment(programDir_);
+  environment.canReopen = false;
+  environment.drawings["/DRAWINGS/A.DXF"] = drawing;
+  const ConvertOutcome outcome = Run(environment, "a.dxf");
+  ASSERT_TRUE(outcome.succeeded) << outcome.reason;
+  EXPECT_FALSE(outcome.modern);
+  EXPECT_EQ(outcome.keptClassicFor, "POLYLINE");
+  EXPECT_EQ(outcome.records, 60'000);
+  EXPECT_TRUE(environment.handedOff == classic.handedOff);  // 1.4 MB: not printed
+}
+
 // Under auto an R12 drawing starts with the classic rules; a kind they do not read, met after
 // records were written, hands the whole drawing to the modern reader, whether the records so far
 // are held back (a destination that cannot be emptied) or the record file is emptied.
