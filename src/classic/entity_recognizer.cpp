@@ -123,7 +123,6 @@ void EntityRecognizer::StepIdle(const DrawingCursor& cursor) {
   }
   if (LeadingNumber(window.Slot(2)) != startCode) {
     if (LeadingNumber(window.Slot(0)) == 0) {
-      ++passedOverNames_;
       std::string kind(name);
       for (char& c : kind) c = UpperAscii(c);
       passedOver_.Add(pass_reasons::kClassicLayout, kind);

@@ -40,7 +40,7 @@ class EntityRecognizer {
 
   // Entity names (and layer entries) passed over because another group stood between the
   // name and its first group 8 (or 2): newer DXF writers put handles there.
-  std::int64_t passedOverNames() const { return passedOverNames_; }
+  std::int64_t passedOverNames() const { return passedOver_.total(); }
   // The same entities by kind, with the reason the summary and the window show.
   const PassedOver& passedOver() const { return passedOver_; }
   RecognizerState state() const { return state_; }
@@ -102,7 +102,6 @@ class EntityRecognizer {
   };
   std::unordered_map<std::string, std::int16_t, NameHash, std::equal_to<>> firstLayerPosition_;
 
-  std::int64_t passedOverNames_ = 0;
   PassedOver passedOver_;
   std::vector<std::string> watched_;
   bool wouldLose_ = false;

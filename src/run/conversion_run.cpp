@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* kConvertErr = "ConvertErr";
 
-// The path as the user reads it, UTF-8.
-std::string PathText(const PathString& path) {
-  const std::u8string text = std::filesystem::path(path).u8string();
-  return std::string(text.begin(), text.end());
-}
-
 // Passes records on and counts them, by kind too.
 class RecordCounter final : public RecordSink {
  public:

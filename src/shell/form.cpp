@@ -31,12 +31,6 @@ constexpr const char* kDropDxfFileMessage = "ドロップできるのは DXF フ
 
 PathString Native(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
 
-// A path as the user reads it, UTF-8.
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 void DeleteRecordFile(const PathString& path) {
   std::error_code error;
   if (std::filesystem::remove(path, error)) return;

@@ -41,6 +41,12 @@ String JoinDirectoryAndName(const String& directory, const String& name,
   return joined;
 }
 
+// The path as the user reads it, UTF-8.
+inline std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // The name ends in ".dxf", letters in any case: the drawings the program lists and converts.
 template <class String>
 bool HasDxfExtension(const String& name) {
