@@ -1,10 +1,12 @@
 // Times the desktop hand-off's stages on a record file such as a conversion leaves
 // ("TmpFile.qvd", from plenvo-convert --output), and the memory each way holds: the way it was
-// (the file read back into one string, decoded into a second, copied into clipboard memory)
-// and, where this tree has it, the record file decoded in chunks straight into the clipboard's
-// memory. A Windows program; run it under Wine (bench/run_desktop_benchmark.sh) or on Windows.
+// (the file read back into one string, decoded into a second, copied into clipboard memory),
+// the record file decoded in chunks straight into the clipboard's memory, and its bytes copied
+// there as they are, as the system's plain ANSI text (checked on the way; the hand-off of a
+// file whose bytes are CP932 text). A Windows program; run it under Wine
+// (bench/run_desktop_benchmark.sh) or on Windows.
 //
-//   plenvo-bench-handoff-stages RECORD_FILE whole|chunks [RUNS]   (default 3; prints medians)
+//   plenvo-bench-handoff-stages RECORD_FILE whole|chunks|asis [RUNS]   (default 3; medians)
 //
 // Memory is the working set (resident memory), now and at its peak; one way per process, so
 // that each peak is that way's own.
@@ -87,8 +89,8 @@ void WholeFileWay(const std::wstring& path, const plenvo::CodePage& page, HWND o
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring way = argc > 2 ? argv[2] : L"";
-  if (way != L"whole" && way != L"chunks") {
-    std::fputs("usage: plenvo-bench-handoff-stages RECORD_FILE whole|chunks [RUNS]\n", stderr);
+  if (way != L"whole" && way != L"chunks" && way != L"asis") {
+    std::fputs("usage: plenvo-bench-handoff-stages RECORD_FILE whole|chunks|asis [RUNS]\n", stderr);
     return 2;
   }
   const std::wstring path = argv[1];
@@ -118,7 +120,7 @@ int wmain(int argc, wchar_t** argv) {
   }
 
 #ifdef PLENVO_CHUNKED_HANDOFF
-  if (way != L"chunks") {
+  if (way == L"whole") {
     DestroyWindow(owner);
     return 0;
   }
@@ -129,6 +131,33 @@ int wmain(int argc, wchar_t** argv) {
   plenvo::win32::FileList file1;
   plenvo::win32::Win32Services services(controls, drive1, dir1, file1);
   std::vector<double> fill, rest;
+  for (int run = 0; run < runs && way == L"asis"; ++run) {
+    double filled = 0;
+    const auto start = Clock::now();
+    const bool asIs = services.PutClipboardAnsiText(page, [&](plenvo::ByteOutput& bytes) {
+      const auto from = Clock::now();
+      const bool plain = plenvo::CopyRecordFile(path, page, bytes);
+      filled = Since(from);
+      return plain;
+    });
+    if (!asIs) {
+      std::puts("as they are: the system does not take these bytes as its plain text");
+      DestroyWindow(owner);
+      return 1;
+    }
+    const double total = Since(start);
+    fill.push_back(filled);
+    rest.push_back(total - filled);
+  }
+  if (way == L"asis") {
+    Memory(now, peak);
+    std::printf(
+        "as they are: read and check into the block %.3f s, SetClipboardData %.3f s; "
+        "peak %.0f MB, held after %.0f MB\n",
+        Median(fill), Median(rest), peak, now);
+    DestroyWindow(owner);
+    return 0;
+  }
   for (int run = 0; run < runs; ++run) {
     double filled = 0;
     const auto start = Clock::now();

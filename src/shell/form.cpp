@@ -259,13 +259,19 @@ void Form1::HandOffRecords(const PathString& recordFilePath, PathString& current
     services_.SetProgressMax(unknown || size == 0 ? 1.0f : static_cast<float>(size));
     services_.SetProgressValue(0.0f);
     services_.ClearClipboard();
-    // The record lines, each followed by CR LF, decoded from the file straight into the
-    // clipboard's memory.
-    services_.PutClipboardText([&](Utf16Output& text) {
-      DecodeRecordFile(recordFilePath, codePage_, text, [this](std::uint64_t read, std::uint64_t) {
-        services_.SetProgressValue(static_cast<float>(read));
-      });
+    const RecordReadProgress progress = [this](std::uint64_t read, std::uint64_t) {
+      services_.SetProgressValue(static_cast<float>(read));
+    };
+    // The record lines, each followed by CR LF: the file's bytes are that text already where
+    // the system reads plain text in the records' code page, and go to the clipboard's memory
+    // as they are; otherwise they are decoded from the file straight into it.
+    const bool asTheyAre = services_.PutClipboardAnsiText(codePage_, [&](ByteOutput& bytes) {
+      return CopyRecordFile(recordFilePath, codePage_, bytes, progress);
     });
+    if (!asTheyAre) {
+      services_.PutClipboardText(
+          [&](Utf16Output& text) { DecodeRecordFile(recordFilePath, codePage_, text, progress); });
+    }
   }
   DeleteRecordFile(recordFilePath);
   currentPath.clear();

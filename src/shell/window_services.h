@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "run/window_feedback.h"
+#include "text/code_page.h"
 #include "text/file_paths.h"
-#include "text/utf16_output.h"
+#include "text/text_output.h"
 
 namespace plenvo {
 
@@ -42,6 +43,14 @@ class WindowServices : public WindowFeedback {
   // nothing of it stays with the caller. Throws when fill throws, or when the memory cannot
   // be had or the clipboard cannot be opened or filled; the clipboard is then left as it was.
   virtual void PutClipboardText(const std::function<void(Utf16Output&)>& fill) = 0;
+  // Puts text in the system's own ANSI code page on the clipboard as its bytes are, half the
+  // size of the Unicode text; the system decodes it for programs that read Unicode. Only when
+  // codePage is the one the system reads such text in; fill writes the bytes as
+  // PutClipboardText's fill writes its text, and answers whether they are the text wanted.
+  // False, with the clipboard as it was, when either is not so: the caller then puts the text
+  // as Unicode. Throws as PutClipboardText does.
+  virtual bool PutClipboardAnsiText(const CodePage& codePage,
+                                    const std::function<bool(ByteOutput&)>& fill) = 0;
   // Brings the top-level window whose title is exactly title, or else one whose title starts
   // with it, to the front with the focus, without restoring, minimising or maximising it.
   // Throws when there is none.

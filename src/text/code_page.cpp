@@ -1,5 +1,8 @@
 #include "text/code_page.h"
 
+#include <mutex>
+
+#include "text/character_table.h"
 #include "text/utf8.h"
 
 #ifdef _WIN32
@@ -12,7 +15,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
 #endif
 
 namespace plenvo {
@@ -218,6 +220,8 @@ struct CodePage::Converter {
   bool asciiIsItself;
   ByteClasses classes;
   ByteClasses japaneseClasses;
+  std::once_flag tableLearnt;
+  CharacterTable table;  // learnt at the first DecodesWhole
 };
 
 CodePage CodePage::Default() { return ForAnsiCodePage(GetACP()); }
@@ -243,6 +247,22 @@ std::optional<CodePage> CodePage::Named(const std::string& name) {
   const UINT number = static_cast<UINT>(std::stoul(digits));
   if (!IsValidCodePage(number)) return std::nullopt;
   return CodePage(name, std::make_shared<Converter>(number, false));
+}
+
+unsigned int CodePage::windowsCodePage() const {
+  return converter_->mixed ? 0 : converter_->codePage;
+}
+
+bool CodePage::DecodesWhole(std::string_view bytes) const {
+  Converter& converter = *converter_;
+  if (converter.mixed) return false;
+  std::call_once(converter.tableLearnt, [&converter] {
+    converter.table = CharacterTable::Learn([page = converter.codePage](std::string_view piece) {
+      return MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, piece.data(),
+                                 static_cast<int>(piece.size()), nullptr, 0) > 0;
+    });
+  });
+  return converter.table.DecodesWhole(bytes);
 }
 
 std::string CodePage::ToUtf8(std::string_view bytes) const {
@@ -397,6 +417,8 @@ struct CodePage::Converter {
   // Copies of a CodePage share the descriptor, and iconv keeps its shift state in it: one
   // conversion at a time, whichever thread asks.
   std::mutex busy;
+  std::once_flag tableLearnt;
+  CharacterTable table;  // learnt at the first DecodesWhole
 };
 
 CodePage CodePage::Default() {
@@ -442,6 +464,24 @@ std::u16string CodePage::ToUtf16(std::string_view bytes) const {
   text.Reserve(bytes.size());
   AppendUtf16(bytes, text);
   return text.Take();
+}
+
+bool CodePage::DecodesWhole(std::string_view bytes) const {
+  Converter& converter = *converter_;
+  std::call_once(converter.tableLearnt, [&converter] {
+    const std::lock_guard<std::mutex> lock(converter.busy);
+    converter.table = CharacterTable::Learn([cd = converter.cd](std::string_view piece) {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      char* in = const_cast<char*>(piece.data());
+      std::size_t inLeft = piece.size();
+      char out[16];
+      char* outPtr = out;
+      std::size_t outLeft = sizeof out;
+      return iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+             inLeft == 0;
+    });
+  });
+  return converter.table.DecodesWhole(bytes);
 }
 
 void CodePage::AppendUtf16(std::string_view bytes, Utf16Output& out) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/utf16_output.h"
+#include "text/text_output.h"
 
 namespace plenvo {
 
@@ -27,6 +27,11 @@ class CodePage {
   static std::optional<CodePage> Named(const std::string& name);
 
   const std::string& name() const { return name_; }
+#ifdef _WIN32
+  // The Windows code page the bytes are decoded in; 0 when that depends on the line (a system
+  // whose ANSI code page is UTF-8 reads CP932 lines too).
+  unsigned int windowsCodePage() const;
+#endif
 
   // The bytes as UTF-8. A byte that does not decode becomes U+FFFD by itself and decoding goes
   // on right after it; it never fails. Valid text is decoded in large runs, and a bad byte
@@ -38,6 +43,12 @@ class CodePage {
   // Appends what ToUtf16 gives for the bytes to out, writing it in place. Text cut just after
   // a line break decodes in pieces exactly as it does whole.
   void AppendUtf16(std::string_view bytes, Utf16Output& out) const;
+
+  // Whether every byte is part of a character the code page decodes, so that ToUtf16 writes
+  // no U+FFFD for a bad byte and the system's own conversion gives the same text. Fast, from a
+  // table learnt once; a character of three bytes or more (UTF-8, EUC-JP's third plane) or a
+  // system that reads lines in different code pages answers false.
+  bool DecodesWhole(std::string_view bytes) const;
 
   // UTF-8 as this code page's bytes. A character the code page lacks is written '?' and counted
   // in `replaced`, except that U+2300 (diameter sign) is written as U+03C6 (phi) where the code

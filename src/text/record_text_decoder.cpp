@@ -60,6 +60,48 @@ void RecordTextDecoder::Finish() {
   afterCr_ = false;
 }
 
+RecordTextCheck::RecordTextCheck(const CodePage& codePage) : codePage_(codePage) {}
+
+void RecordTextCheck::Feed(std::string_view bytes) {
+  if (!plain_) return;
+  const std::size_t lf = bytes.rfind('\n');
+  if (lf == std::string_view::npos) {
+    pending_.append(bytes);
+    if (pending_.size() > kLongestLine) plain_ = false;
+    return;
+  }
+  if (pending_.empty()) {
+    CheckLines(bytes.substr(0, lf + 1));
+  } else {
+    pending_.append(bytes.substr(0, lf + 1));
+    CheckLines(pending_);
+  }
+  pending_.assign(bytes.substr(lf + 1));
+}
+
+void RecordTextCheck::CheckLines(std::string_view lines) {
+  // Each LF right after a CR, and as many CRs as LFs: then no CR stands alone either.
+  std::size_t breaks = 0;
+  for (std::size_t lf = lines.find('\n'); lf != std::string_view::npos;
+       lf = lines.find('\n', lf + 1)) {
+    if (lf == 0 || lines[lf - 1] != '\r') {
+      plain_ = false;
+      return;
+    }
+    ++breaks;
+  }
+  if (static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\r')) != breaks ||
+      !codePage_.DecodesWhole(lines)) {
+    plain_ = false;
+  }
+}
+
+bool RecordTextCheck::Finish() {
+  if (!pending_.empty()) plain_ = false;  // a last line without its CR LF
+  pending_.clear();
+  return plain_;
+}
+
 void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePage, Utf16Output& out,
                       const RecordReadProgress& progress, std::size_t chunkBytes) {
   const std::unique_ptr<ByteSource> source = OpenFileBytes(path, FailureSubject::RecordFile);
@@ -80,6 +122,30 @@ void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePag
     if (progress) progress(read, total);
   }
   decoder.Finish();
+}
+
+bool CopyRecordFile(const std::filesystem::path& path, const CodePage& codePage, ByteOutput& out,
+                    const RecordReadProgress& progress, std::size_t chunkBytes) {
+  const std::unique_ptr<ByteSource> source = OpenFileBytes(path, FailureSubject::RecordFile);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::uint64_t total = error ? 0 : static_cast<std::uint64_t>(size);
+  // One more byte than the file holds, so that the read that finds its end needs no more room.
+  out.Reserve(static_cast<std::size_t>(total) + 1);
+  RecordTextCheck check(codePage);
+  std::uint64_t read = 0;
+  for (;;) {
+    const std::uint64_t left = total > read ? total - read : 1;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunkBytes, left));
+    char* room = out.Room(wanted);
+    const std::size_t got = source->Read(room, wanted);
+    out.Commit(got);
+    if (got == 0) break;
+    check.Feed(std::string_view(room, got));
+    read += got;
+    if (progress) progress(read, total);
+  }
+  return check.Finish();
 }
 
 }  // namespace plenvo

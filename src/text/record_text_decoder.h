@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "text/code_page.h"
-#include "text/utf16_output.h"
+#include "text/text_output.h"
 
 namespace plenvo {
 
@@ -35,6 +35,30 @@ class RecordTextDecoder {
   bool afterCr_ = false;  // the last byte fed was a CR: an LF right after it belongs to it
 };
 
+// Whether record-file bytes, fed in chunks cut anywhere, are the record text already: every
+// line followed by CR LF (no lone CR or LF, the last line ended too) and every character one
+// the code page decodes. Such bytes decoded by the code page are exactly what
+// RecordTextDecoder writes for them. Holds only the part of a line not yet checked, and gives
+// up (answers no) on a line longer than kLongestLine rather than hold it.
+class RecordTextCheck {
+ public:
+  static constexpr std::size_t kLongestLine = std::size_t{4} << 20;
+
+  explicit RecordTextCheck(const CodePage& codePage);
+
+  void Feed(std::string_view bytes);
+  // Whether everything fed is record text already. Feed no more afterwards.
+  bool Finish();
+
+ private:
+  // Checks whole lines, the last one ending in LF.
+  void CheckLines(std::string_view lines);
+
+  const CodePage& codePage_;
+  std::string pending_;  // the start of a line not yet checked
+  bool plain_ = true;
+};
+
 // How much of the record file has been read, and how big it is, in bytes.
 using RecordReadProgress = std::function<void(std::uint64_t read, std::uint64_t total)>;
 
@@ -46,5 +70,13 @@ inline constexpr std::size_t kRecordChunkBytes = std::size_t{1} << 20;
 void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePage, Utf16Output& out,
                       const RecordReadProgress& progress = {},
                       std::size_t chunkBytes = kRecordChunkBytes);
+
+// The record file's bytes copied into out as they are, chunkBytes at a time, with progress
+// after each chunk; answers whether they are the record text already (RecordTextCheck), so
+// that what the code page decodes them into is what DecodeRecordFile writes. Throws Failure as
+// DecodeRecordFile does.
+bool CopyRecordFile(const std::filesystem::path& path, const CodePage& codePage, ByteOutput& out,
+                    const RecordReadProgress& progress = {},
+                    std::size_t chunkBytes = kRecordChunkBytes);
 
 }  // namespace plenvo

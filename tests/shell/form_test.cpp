@@ -254,12 +254,36 @@ TEST_F(FormConversion, ModernDrawingsNameWhatWasPassedOverInASecondParagraph) {
 }
 
 TEST_F(FormConversion, RecordTextReachesTheClipboardDecodedFromTheCodePage) {
-  // A text in CP932 with a byte after it that does not decode, a line break of its own.
+  // Where the system reads plain text in the records' code page the file's bytes go as they
+  // are, half the size of Unicode, unless one of them would not decode as the program does.
   WriteFileBytes("DRAWINGS/JA.DXF",
+                 "0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n1\n\x8E\xC0\x90\xFC\n0\nEOF\n");
+  // A text in CP932 with a byte after it that does not decode.
+  WriteFileBytes("DRAWINGS/BAD.DXF",
                  "0\nTEXT\n8\n0\n10\n1\n20\n2\n40\n3\n1\n\x8E\xC0\x90\xFC\xFF\n0\nEOF\n");
-  DoubleClick("ja.dxf");
-  EXPECT_EQ(services_.clipboard, "Text \"実線\xEF\xBF\xBD\" 1000 2000 3000 8\r\n");
-  EXPECT_FALSE(RecordFileExists());
+  const struct {
+    const char* drawing;
+    std::optional<std::string> systemCodePage;
+    std::string text;
+    bool asBytes;
+  } cases[] = {
+      {"ja.dxf", std::nullopt, "Text \"実線\" 1000 2000 3000 8\r\n", false},
+      {"ja.dxf", "CP932", "Text \"実線\" 1000 2000 3000 8\r\n", true},
+      {"ja.dxf", "CP1252", "Text \"実線\" 1000 2000 3000 8\r\n", false},
+      {"bad.dxf", std::nullopt, "Text \"実線\xEF\xBF\xBD\" 1000 2000 3000 8\r\n", false},
+      {"bad.dxf", "CP932", "Text \"実線\xEF\xBF\xBD\" 1000 2000 3000 8\r\n", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.drawing) + " " + row.systemCodePage.value_or("Unicode only"));
+    services_.ansiCodePage = row.systemCodePage;
+    services_.calls.clear();
+    DoubleClick(row.drawing);
+    EXPECT_EQ(services_.clipboard, row.text);
+    EXPECT_EQ(services_.putAsBytes, row.asBytes);
+    EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "put clipboard"), 1);
+    EXPECT_EQ(services_.calls.back(), "activate Qv CAD ");
+    EXPECT_FALSE(RecordFileExists());
+  }
 }
 
 TEST_F(FormConversion, ClickThenDoubleClickConvertsThatFileWithTheOptionSetThen) {

@@ -13,7 +13,7 @@
 
 #include "shell/form.h"
 #include "shell/window_services.h"
-#include "text/utf16_output.h"
+#include "text/text_output.h"
 #include "text/utf8.h"
 
 namespace plenvo::testing {
@@ -108,7 +108,26 @@ class RecordingServices final : public WindowServices {
     if (putFails) throw WindowServiceError("cannot open the clipboard");
     TakeClipboard();
     clipboard = Utf8(text.Take());
+    putAsBytes = false;
     if (afterPut) afterPut();
+  }
+  // As the platform's when the system's plain ANSI text is in ansiCodePage (a code page name;
+  // none: the system takes only Unicode text here): the bytes as they are, which the clipboard
+  // then shows to a Unicode reader decoded by that code page.
+  std::optional<std::string> ansiCodePage;
+  bool putAsBytes = false;  // the last text put went as the code page's bytes
+  bool PutClipboardAnsiText(const CodePage& codePage,
+                            const std::function<bool(ByteOutput&)>& fill) override {
+    if (!ansiCodePage || *ansiCodePage != codePage.name()) return false;
+    ByteString bytes;
+    if (!fill(bytes)) return false;
+    calls.push_back("put clipboard");
+    if (putFails) throw WindowServiceError("cannot open the clipboard");
+    TakeClipboard();
+    clipboard = Utf8(codePage.ToUtf16(bytes.Take()));
+    putAsBytes = true;
+    if (afterPut) afterPut();
+    return true;
   }
   void ActivateWindow(const std::string& title) override {
     calls.push_back("activate " + title);

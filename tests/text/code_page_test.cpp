@@ -269,6 +269,60 @@ TEST(CodePageConversion, DefaultReadsCp932) {
 }
 #endif
 
+// DecodesWhole answers for the clipboard whether the system may decode the text itself: it
+// must never say yes where ToUtf16 would replace a byte, and for CP932 it must say yes for
+// every text that decodes, or the fast way is lost to Japanese text.
+bool Replaces(const CodePage& page, std::string_view bytes) {
+  return page.ToUtf16(bytes).find(u'\xFFFD') != std::u16string::npos;
+}
+
+TEST(CodePageConversion, DecodesWholeAgreesWithTheDecoder) {
+  const CodePage cp932 = Cp932();
+  // Every sequence of one and two bytes, then longer texts of the bytes that matter (ASCII,
+  // lead and trail ranges, katakana, line breaks, the bytes CP932 does not use).
+  for (unsigned first = 0; first < 256; ++first) {
+    const std::string one(1, static_cast<char>(first));
+    ASSERT_EQ(cp932.DecodesWhole(one), !Replaces(cp932, one)) << first;
+    for (unsigned second = 0; second < 256; ++second) {
+      const std::string two = one + static_cast<char>(second);
+      ASSERT_EQ(cp932.DecodesWhole(two), !Replaces(cp932, two)) << first << " " << second;
+    }
+  }
+  const unsigned char alphabet[] = {'A',  ' ',  '\r', '\n', 0x00, 0x40, 0x5C, 0x7F,
+                                    0x80, 0x81, 0x82, 0x8E, 0x9F, 0xA0, 0xB1, 0xDF,
+                                    0xE0, 0xEF, 0xFC, 0xFD, 0xFF, 0xC0, 0x90, 0x50};
+  std::uint32_t state = 20261214;
+  int decoding = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = 3 + i % 14;
+    for (int k = 0; k < length; ++k) {
+      state = state * 1664525u + 1013904223u;
+      text += static_cast<char>(alphabet[(state >> 16) % std::size(alphabet)]);
+    }
+    const bool whole = !Replaces(cp932, text);
+    decoding += whole ? 1 : 0;
+    ASSERT_EQ(cp932.DecodesWhole(text), whole) << i;
+  }
+  EXPECT_GT(decoding, 1000) << "the random texts should hold many that decode";
+  // Long text: ASCII runs skipped eight bytes at a time, a character across such a step.
+  const std::string records = Repeat("Text 1 2 \"\x8E\xC0\x90\xFC\" \xB1\r\n", 999);
+  EXPECT_TRUE(cp932.DecodesWhole(records));
+  EXPECT_FALSE(cp932.DecodesWhole(records + "\x8E"));
+  EXPECT_FALSE(cp932.DecodesWhole(records.substr(0, 11) + "\n" + records.substr(12)));
+
+  // UTF-8 has characters of three and four bytes: a yes must still be right.
+  const std::optional<CodePage> utf8 = CodePage::Named("UTF-8");
+  ASSERT_TRUE(utf8.has_value());
+  for (const std::string text :
+       {"ASCII", "caf\xC3\xA9", "\xE5\xAE\x9F", "\xC3", "\xFF", "a\xC3\xA9\xE5"}) {
+    if (utf8->DecodesWhole(text)) {
+      EXPECT_FALSE(Replaces(*utf8, text)) << text;
+    }
+  }
+  EXPECT_TRUE(utf8->DecodesWhole("caf\xC3\xA9\r\n"));
+}
+
 TEST(CodePageConversion, CopiesDecodeAndEncodeOnSeveralThreadsAtOnce) {
   // One converter behind every copy; parallel conversions of a batch share it, the modern
   // reader encoding its texts while the records are decoded.

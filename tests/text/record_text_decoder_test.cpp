@@ -93,6 +93,58 @@ TEST(RecordTextDecoder, EndsEveryLineWithCrLfAndReplacesEachBadByte) {
   }
 }
 
+// The check decides whether the clipboard may take the file's bytes as they are: yes only where
+// decoding them whole gives the text the decoder writes.
+bool CheckedInChunks(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+  const CodePage page = Cp932();
+  RecordTextCheck check(page);
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    check.Feed(bytes.substr(from, cut - from));
+    from = cut;
+  }
+  check.Feed(bytes.substr(from));
+  return check.Finish();
+}
+
+TEST(RecordTextCheck, TakesOnlyCrLfLinesThatDecodeWhereverTheChunksAreCut) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool asTheyAre;
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, bytes] : kTexts) {
+    const bool plain = std::string_view(name) == "empty" ||
+                       std::string_view(name) == "CR LF lines" ||
+                       std::string_view(name) == "CP932 with 0x5C trail bytes and katakana";
+    cases.push_back({name, bytes, plain});
+  }
+  cases.push_back({"empty lines", "\r\n\r\nLine 1 2 3 4\r\n", true});
+  cases.push_back({"LF first", "\nLine\r\n", false});
+  cases.push_back({"lone CR before CR LF", "Line\r\r\n", false});
+  cases.push_back({"CR at the end", "Line\r\nText\r", false});
+  for (const auto& [name, bytes, asTheyAre] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CheckedInChunks(bytes, {}), asTheyAre);
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      EXPECT_EQ(CheckedInChunks(bytes, {cut}), asTheyAre) << "cut at " << cut;
+    }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) everyByte.push_back(cut);
+    EXPECT_EQ(CheckedInChunks(bytes, everyByte), asTheyAre) << "one byte at a time";
+    if (asTheyAre) {
+      EXPECT_EQ(Cp932().ToUtf16(bytes), WholeText(bytes));
+    }
+  }
+}
+
+TEST(RecordTextCheck, GivesUpOnALineTooLongToHold) {
+  const std::string line(RecordTextCheck::kLongestLine + 10, 'x');
+  EXPECT_FALSE(CheckedInChunks(line + "\r\n", {2 << 20, RecordTextCheck::kLongestLine + 5}));
+  EXPECT_TRUE(CheckedInChunks(std::string(1000, 'x') + "\r\n", {500}));
+}
+
 class RecordFileDecoding : public ::testing::Test {
  protected:
   testing::TempDirectory dir_{"plenvo-record-text"};
@@ -117,6 +169,30 @@ TEST_F(RecordFileDecoding, GoldenRecordsDecodeAsTheyDidWholeAtEveryChunkSize) {
   EXPECT_GT(files, 50);
 }
 
+TEST_F(RecordFileDecoding, GoldenRecordsCopyAsTheyAreAndDecodeToTheSameText) {
+  const fs::path goldens = fs::path(PLENVO_TEST_DATA_DIR) / "goldens";
+  const CodePage page = Cp932();
+  int asTheyAre = 0, files = 0;
+  for (const auto& entry : fs::directory_iterator(goldens)) {
+    if (entry.path().extension() != ".expected") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    const std::string bytes = testing::ReadFileBytes(entry.path());
+    const bool whole = CheckedInChunks(bytes, {});
+    asTheyAre += whole ? 1 : 0;
+    if (whole) {
+      EXPECT_EQ(page.ToUtf16(bytes), WholeText(bytes));
+    }
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, kRecordChunkBytes}) {
+      ByteString out;
+      EXPECT_EQ(CopyRecordFile(entry.path(), page, out, {}, chunk), whole) << "chunks of " << chunk;
+      EXPECT_EQ(out.Take(), bytes) << "chunks of " << chunk;
+    }
+  }
+  EXPECT_GT(files, 50);
+  EXPECT_GT(asTheyAre, files / 2) << "most records go to the clipboard as they are";
+}
+
 TEST_F(RecordFileDecoding, ReportsProgressUpToTheFileSize) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += "Line 1000 2000 3000 4000\r\n";
@@ -131,6 +207,14 @@ TEST_F(RecordFileDecoding, ReportsProgressUpToTheFileSize) {
       {10000, 26000}, {20000, 26000}, {26000, 26000}};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(out.Take(), WholeText(bytes));
+
+  seen.clear();
+  ByteString copied;
+  EXPECT_TRUE(CopyRecordFile(
+      path, Cp932(), copied,
+      [&](std::uint64_t read, std::uint64_t total) { seen.emplace_back(read, total); }, 10000));
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(copied.Take(), bytes);
 }
 
 TEST_F(RecordFileDecoding, EmptyFileGivesNoTextAndAMissingOneFails) {
@@ -139,9 +223,18 @@ TEST_F(RecordFileDecoding, EmptyFileGivesNoTextAndAMissingOneFails) {
   Utf16String out;
   DecodeRecordFile(path, Cp932(), out);
   EXPECT_EQ(out.Take(), u"");
+  ByteString copied;
+  EXPECT_TRUE(CopyRecordFile(path, Cp932(), copied));
+  EXPECT_EQ(copied.Take(), "");
   try {
     DecodeRecordFile(dir_.path() / "missing.qvd", Cp932(), out);
     ADD_FAILURE() << "a missing record file decoded";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.subject(), FailureSubject::RecordFile);
+  }
+  try {
+    CopyRecordFile(dir_.path() / "missing.qvd", Cp932(), copied);
+    ADD_FAILURE() << "a missing record file was copied";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.subject(), FailureSubject::RecordFile);
   }

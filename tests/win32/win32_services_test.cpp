@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -131,6 +132,55 @@ TEST_F(DesktopServices, ClipboardGetsTheTextWrittenIntoItsBlock) {
 
   services.ClearClipboard();
   EXPECT_EQ(ClipboardText(), L"<none>");
+}
+
+std::string ClipboardAnsiBytes() {
+  if (!OpenClipboard(nullptr)) return "<busy>";
+  std::string bytes = "<none>";
+  if (const HANDLE data = GetClipboardData(CF_TEXT); data != nullptr) {
+    if (const auto* text = static_cast<const char*>(GlobalLock(data)); text != nullptr) {
+      bytes = text;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+TEST_F(DesktopServices, AnsiTextGoesAsItsBytesAndUnicodeReadersGetItDecoded) {
+  if (GetACP() != 932) GTEST_SKIP() << "needs a system whose ANSI code page is 932";
+  Win32Services services(controls_, drive1_, dir1_, file1_);
+  const CodePage system = CodePage::Default();
+  // 実線 and a half-width katakana in CP932.
+  const std::string records = "Line 1 2 3 4\r\nText 1 2 \"\x8E\xC0\x90\xFC\" \xB1\r\n";
+  const auto write = [&](ByteOutput& bytes) {
+    char* room = bytes.Room(records.size());
+    std::copy(records.begin(), records.end(), room);
+    bytes.Commit(records.size());
+    return true;
+  };
+  EXPECT_TRUE(services.PutClipboardAnsiText(system, write));
+  EXPECT_EQ(ClipboardAnsiBytes(), records);
+  EXPECT_EQ(ClipboardText(), L"Line 1 2 3 4\r\nText 1 2 \"実線\" \xFF71\r\n");
+
+  // Bytes that are not the text wanted, or a code page the system does not read plain text
+  // in: nothing is put, and the clipboard keeps what it held.
+  services.PutClipboardText([](Utf16Output& text) {
+    *text.Room(1) = u'x';
+    text.Commit(1);
+  });
+  EXPECT_FALSE(services.PutClipboardAnsiText(system, [](ByteOutput& bytes) {
+    *bytes.Room(1) = 'y';
+    bytes.Commit(1);
+    return false;
+  }));
+  bool asked = false;
+  EXPECT_FALSE(services.PutClipboardAnsiText(*CodePage::Named("UTF-8"), [&](ByteOutput&) {
+    asked = true;
+    return true;
+  }));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(ClipboardText(), L"x");
 }
 
 TEST_F(DesktopServices, ActivatingAWindowThatIsNotThereFails) {

@@ -48,7 +48,8 @@ class OpenClipboardScope {
 // Clipboard memory that the text is written into in place, one block from first to last: room
 // for the text the writer expects, grown only when that is too little, and at the end cut to
 // the text and its terminating NUL.
-class ClipboardText final : public Utf16Output {
+template <typename Unit>
+class ClipboardText final : public TextOutput<Unit> {
  public:
   ClipboardText() = default;
   ~ClipboardText() override {
@@ -61,7 +62,7 @@ class ClipboardText final : public Utf16Output {
   void Reserve(std::size_t units) override {
     if (units > capacity_) Resize(units);
   }
-  char16_t* Room(std::size_t units) override {
+  Unit* Room(std::size_t units) override {
     if (units > capacity_ - used_) Resize(std::max(used_ + units, capacity_ + capacity_ / 2));
     return data_ + used_;
   }
@@ -70,9 +71,9 @@ class ClipboardText final : public Utf16Output {
   // The text with its NUL, in memory of its size, for the caller to own.
   HGLOBAL Release() {
     if (memory_ == nullptr) Resize(0);
-    data_[used_] = u'\0';
+    data_[used_] = Unit{0};
     Unlock();
-    const SIZE_T bytes = (used_ + 1) * sizeof(char16_t);
+    const SIZE_T bytes = (used_ + 1) * sizeof(Unit);
     if (GlobalSize(memory_) > bytes) {
       // Only what the text needs goes to the clipboard; where the block cannot shrink, the
       // NUL still ends the text.
@@ -87,14 +88,14 @@ class ClipboardText final : public Utf16Output {
   // Room for `units` units and the NUL after them.
   void Resize(std::size_t units) {
     Unlock();
-    const SIZE_T bytes = (units + 1) * sizeof(char16_t);
+    const SIZE_T bytes = (units + 1) * sizeof(Unit);
     HGLOBAL resized = memory_ == nullptr ? GlobalAlloc(GMEM_MOVEABLE, bytes)
                                          : GlobalReAlloc(memory_, bytes, GMEM_MOVEABLE);
     if (resized != nullptr) {
       memory_ = resized;
       capacity_ = units;
     }
-    if (memory_ != nullptr) data_ = static_cast<char16_t*>(GlobalLock(memory_));
+    if (memory_ != nullptr) data_ = static_cast<Unit*>(GlobalLock(memory_));
     if (resized == nullptr || data_ == nullptr) {
       throw WindowServiceError("no memory for the clipboard text");
     }
@@ -105,7 +106,7 @@ class ClipboardText final : public Utf16Output {
   }
 
   HGLOBAL memory_ = nullptr;
-  char16_t* data_ = nullptr;  // memory_ locked
+  Unit* data_ = nullptr;      // memory_ locked
   std::size_t capacity_ = 0;  // units of text, the NUL's place not counted
   std::size_t used_ = 0;
 };
@@ -198,21 +199,48 @@ void Win32Services::ClearClipboard() {
 void Win32Services::PutClipboardText(const std::function<void(Utf16Output&)>& fill) {
   HGLOBAL memory = nullptr;
   {
-    ClipboardText text;
+    ClipboardText<char16_t> text;
     fill(text);
     memory = text.Release();
   }
+  PutOnClipboard(CF_UNICODETEXT, memory);
+}
 
+bool Win32Services::PutClipboardAnsiText(const CodePage& codePage,
+                                         const std::function<bool(ByteOutput&)>& fill) {
+  // Programs that read plain ANSI text take the bytes in the system's code page, and the
+  // system decodes them for programs that read Unicode in the code page of the locale given
+  // with them (the system's): both must be the records'.
+  const UINT ansi = GetACP();
+  UINT localeAnsi = 0;
+  if (codePage.windowsCodePage() != ansi ||
+      GetLocaleInfoW(GetSystemDefaultLCID(), LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                     reinterpret_cast<LPWSTR>(&localeAnsi),
+                     sizeof localeAnsi / sizeof(WCHAR)) == 0 ||
+      localeAnsi != ansi) {
+    return false;
+  }
+  HGLOBAL memory = nullptr;
+  {
+    ClipboardText<char> text;
+    if (!fill(text)) return false;
+    memory = text.Release();
+  }
+  PutOnClipboard(CF_TEXT, memory);
+  return true;
+}
+
+void Win32Services::PutOnClipboard(UINT format, HGLOBAL memory) {
   try {
     OpenClipboardScope open(controls_.form);
     // Owning the clipboard (EmptyClipboard) is what lets SetClipboardData succeed.
-    if (!EmptyClipboard() || SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+    if (!EmptyClipboard() || SetClipboardData(format, memory) == nullptr) {
       throw WindowServiceError("cannot put the text on the clipboard: " +
                                Win32ErrorText(GetLastError()));
     }
     memory = nullptr;  // the clipboard owns it now
-    // Programs that read plain ANSI text get it converted by the system in the locale given
-    // here: the system's, whose code page the records were written in, not the keyboard's.
+    // The system converts between plain ANSI and Unicode text in the locale given here: the
+    // system's, whose code page the records were written in, not the keyboard's.
     if (HGLOBAL locale = GlobalAlloc(GMEM_MOVEABLE, sizeof(LCID)); locale != nullptr) {
       if (auto* lcid = static_cast<LCID*>(GlobalLock(locale)); lcid != nullptr) {
         *lcid = GetSystemDefaultLCID();

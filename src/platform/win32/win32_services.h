@@ -36,6 +36,8 @@ class Win32Services final : public WindowServices {
 
   void ClearClipboard() override;
   void PutClipboardText(const std::function<void(Utf16Output&)>& fill) override;
+  bool PutClipboardAnsiText(const CodePage& codePage,
+                            const std::function<bool(ByteOutput&)>& fill) override;
   void ActivateWindow(const std::string& title) override;
 
   void SetOptionTooltip(int option, const std::string& text) override;
@@ -66,6 +68,9 @@ class Win32Services final : public WindowServices {
 
  private:
   void ShowProgress();
+  // Empties the clipboard and gives it memory as format, with the system's locale; memory is
+  // freed when the clipboard does not take it.
+  void PutOnClipboard(UINT format, HGLOBAL memory);
 
   FormControls controls_;
   DriveList& drive1_;
