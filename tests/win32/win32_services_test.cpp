@@ -48,21 +48,40 @@ LRESULT CALLBACK CountPositions(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
-TEST_F(DesktopServices, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferently) {
-  Win32Services services(controls_, drive1_, dir1_, file1_);
-  positionsSent = 0;
-  SetWindowSubclass(controls_.progressBar1, CountPositions, 1, 0);
-  services.SetProgressSteps(100);  // the initial 0
-  services.SetProgressMin(0.0f);
-  const int lines = 1000000;
-  services.SetProgressMax(static_cast<float>(lines));
-  for (int line = 1; line <= lines; ++line) services.SetProgressValue(static_cast<float>(line));
-  EXPECT_EQ(positionsSent, 101);
-  EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 100);
+TEST_F(DesktopServices, ProgressBarIsSentANewPositionOnlyWhenItWouldDrawDifferentlyAndNotTooOften) {
+  // A million values over a bar of 100 steps; the clock says how long the run takes.
+  const struct {
+    const char* name;
+    int valuesPerMs;
+    int fewest, most;  // positions sent, the first 0 included
+  } cases[] = {
+      {"slow run: every new position is shown", 1, 101, 101},
+      // 1,000 ms in all, a new position every 10 ms: one every 50 ms, and the full bar.
+      {"fast run: at most one position every 50 ms", 1000, 20, 22},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Win32Services services(controls_, drive1_, dir1_, file1_);
+    std::uint64_t calls = 0;
+    services.SetProgressClock([&] { return calls / static_cast<std::uint64_t>(row.valuesPerMs); });
+    positionsSent = 0;
+    SetWindowSubclass(controls_.progressBar1, CountPositions, 1, 0);
+    services.SetProgressSteps(100);  // the initial 0
+    services.SetProgressMin(0.0f);
+    const int lines = 1000000;
+    services.SetProgressMax(static_cast<float>(lines));
+    for (int line = 1; line <= lines; ++line) {
+      ++calls;
+      services.SetProgressValue(static_cast<float>(line));
+    }
+    EXPECT_GE(positionsSent, row.fewest);
+    EXPECT_LE(positionsSent, row.most);
+    EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 100) << "the full bar";
 
-  services.SetProgressValue(0.0f);  // the hand-off's reset
-  EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 0);
-  RemoveWindowSubclass(controls_.progressBar1, CountPositions, 1);
+    services.SetProgressValue(0.0f);  // the hand-off's reset, at once
+    EXPECT_EQ(SendMessageW(controls_.progressBar1, PBM_GETPOS, 0, 0), 0);
+    RemoveWindowSubclass(controls_.progressBar1, CountPositions, 1);
+  }
 }
 
 std::wstring ClipboardText() {

@@ -183,6 +183,14 @@ void Win32Services::SetProgressValue(float value) {
 void Win32Services::ShowProgress() {
   const int position = ProgressPosition(progressMin_, progressMax_, progressValue_, progressSteps_);
   if (position == progressPosition_) return;
+  // Each new position is a redraw, which costs the window system a millisecond or more (under
+  // Wine a round trip to the X server): a long run would spend a third of its time on them.
+  // Between the ends the bar moves at most every kProgressIntervalMs; an empty or a full bar
+  // is shown at once.
+  const std::uint64_t now = progressClock_();
+  const bool end = position == 0 || position == progressSteps_;
+  if (!end && progressPosition_ >= 0 && now - progressShownAt_ < kProgressIntervalMs) return;
+  progressShownAt_ = now;
   progressPosition_ = position;
   SendMessageW(controls_.progressBar1, PBM_SETPOS, static_cast<WPARAM>(position), 0);
   // The run holds the thread: draw now rather than at the next WM_PAINT.

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/win32/lists.h"
 #include "shell/window_services.h"
@@ -65,6 +68,12 @@ class Win32Services final : public WindowServices {
   HCURSOR PointerCursor() const;
   // The bar's width in pixels is its number of steps; call again after it is resized.
   void SetProgressSteps(int steps);
+  // Milliseconds since some start: the pace of the bar's redraws is measured by it
+  // (GetTickCount64 unless a test gives its own).
+  void SetProgressClock(std::function<std::uint64_t()> clock) { progressClock_ = std::move(clock); }
+
+  // Between its ends the bar is redrawn at most this often.
+  static constexpr std::uint64_t kProgressIntervalMs = 50;
 
  private:
   void ShowProgress();
@@ -83,6 +92,8 @@ class Win32Services final : public WindowServices {
   float progressValue_ = 0.0f;
   int progressSteps_ = 100;
   int progressPosition_ = -1;  // what the control was last sent
+  std::function<std::uint64_t()> progressClock_ = [] { return GetTickCount64(); };
+  std::uint64_t progressShownAt_ = 0;  // progressClock_ when the control was last sent
   std::array<bool, kOptionCount> tooltipAdded_{};
   HANDLE instanceMutex_ = nullptr;
 };
