@@ -3,8 +3,9 @@
 # plenvo.exe session in a virtual display converts each drawing by a double-click in its file
 # list, ROUNDS times, timed from the double-click to the completion box; plenvo-convert.exe
 # --output FILE converts the same drawings as often. Also the hand-off's stages on the record
-# file (plenvo-bench-handoff-stages) and plenvo.exe's memory (its resident peak and what it
-# holds while the box is up, from /proc). Prints a Markdown table for bench/RESULTS.md.
+# file (plenvo-bench-handoff-stages: the whole file, decoded in chunks, the bytes as they are)
+# and plenvo.exe's memory (its resident peak and what it holds while the box is up, from
+# /proc). Prints a Markdown table for bench/RESULTS.md.
 #
 # Usage: bench/run_desktop_benchmark.sh [BIN_DIR] [SIZE_IN_MB] [ROUNDS]
 #   BIN_DIR: a Windows build's bin (default build-win/bin) with plenvo.exe, plenvo-convert.exe,
@@ -86,7 +87,7 @@ seconds_of() {
     '{printf "%.3f %.3f\n", b - a, $1 + $2 + s1 - s0}' "$work/time.txt"
 }
 
-declare -A cli cli_cpu box_cpu stages_whole stages_chunks box caption back
+declare -A cli cli_cpu box_cpu stages_whole stages_chunks stages_asis box caption back
 for name in r12 ac1015; do
   for _ in $(seq "$rounds"); do
     seconds_of wine 'C:\Plenvo\plenvo-convert.exe' --settings 'C:\Plenvo\plenvo.ini' \
@@ -98,6 +99,8 @@ for name in r12 ac1015; do
     whole "$rounds" 2>&1 | grep -a -e 'whole file' -e '^code page' | tr '\n' ' ' || true)"
   stages_chunks[$name]="$(wine 'C:\Plenvo\plenvo-bench-handoff-stages.exe' 'C:\Plenvo\out.qvd' \
     chunks "$rounds" 2>&1 | grep -a 'in chunks' || true)"
+  stages_asis[$name]="$(wine 'C:\Plenvo\plenvo-bench-handoff-stages.exe' 'C:\Plenvo\out.qvd' \
+    asis "$rounds" 2>&1 | grep -a 'as they are' || true)"
   records_mb="$(stat -c %s "$folder/out.qvd" | awk '{printf "%.1f", $1 / 1e6}')"
   eval "records_$name=$records_mb"
 done
@@ -159,4 +162,5 @@ for name in r12 ac1015; do
   eval "records=\$records_$name"
   echo "- $name, records $records MB: ${stages_whole[$name]}"
   echo "- $name, records $records MB: ${stages_chunks[$name]}"
+  echo "- $name, records $records MB: ${stages_asis[$name]}"
 done
