@@ -1,9 +1,11 @@
 // The hand-off's text, decoded from the record file in chunks, is the text the whole file gave
 // when it was read back at once: over the records that the drawings of other programs make,
-// with their Japanese and broken texts.
+// with their Japanese and broken texts. Where the file's bytes go to the clipboard as they are,
+// what the code page decodes them into is that same text.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -30,12 +32,12 @@ std::u16string WholeText(const std::string& records) {
   return testing::Cp932().ToUtf16(joined);
 }
 
-TEST(RecordTextOfRealDrawings, DecodesInChunksAsTheWholeFileDid) {
+TEST(RecordTextOfRealDrawings, DecodesInChunksOrGoesAsItIsAsTheWholeFileDid) {
   if (!fs::is_directory(kShared / "realdxf")) GTEST_SKIP() << "no " << kShared << " here";
   const CodePage page = testing::Cp932();
   testing::TempDirectory dir("plenvo-real-records");
   const fs::path recordFile = dir.path() / "TmpFile.qvd";
-  int drawings = 0;
+  int drawings = 0, asTheyAre = 0, japaneseAsTheyAre = 0;
   std::size_t nonAscii = 0;
   for (const char* folder : {"realdxf", "realdxf-modern"}) {
     for (const auto& entry : fs::directory_iterator(kShared / folder)) {
@@ -52,10 +54,23 @@ TEST(RecordTextOfRealDrawings, DecodesInChunksAsTheWholeFileDid) {
         DecodeRecordFile(recordFile, page, text, {}, chunk);
         EXPECT_EQ(text.Take(), expected) << "in chunks of " << chunk;
       }
+      ByteString bytes;
+      const bool plain = CopyRecordFile(recordFile, page, bytes);
+      EXPECT_EQ(bytes.Take(), records);
+      if (plain) {
+        EXPECT_EQ(page.ToUtf16(records), expected);
+        ++asTheyAre;
+        if (std::any_of(records.begin(), records.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+          ++japaneseAsTheyAre;
+        }
+      }
     }
   }
   EXPECT_GT(drawings, 20);
   EXPECT_GT(nonAscii, 0u) << "no record text beyond ASCII: the decoding was not exercised";
+  EXPECT_GT(asTheyAre, drawings / 2);
+  EXPECT_GT(japaneseAsTheyAre, 0) << "no record text beyond ASCII went as it is";
 }
 
 }  // namespace
