@@ -142,6 +142,7 @@ bool CopyRecordFile(const std::filesystem::path& path, const CodePage& codePage,
     out.Commit(got);
     if (got == 0) break;
     check.Feed(std::string_view(room, got));
+    if (!check.plain()) return false;  // the text is decoded instead: no need to read on
     read += got;
     if (progress) progress(read, total);
   }

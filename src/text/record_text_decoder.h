@@ -47,6 +47,8 @@ class RecordTextCheck {
   explicit RecordTextCheck(const CodePage& codePage);
 
   void Feed(std::string_view bytes);
+  // Whether all the whole lines fed so far are record text already.
+  bool plain() const { return plain_; }
   // Whether everything fed is record text already. Feed no more afterwards.
   bool Finish();
 
@@ -73,8 +75,8 @@ void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePag
 
 // The record file's bytes copied into out as they are, chunkBytes at a time, with progress
 // after each chunk; answers whether they are the record text already (RecordTextCheck), so
-// that what the code page decodes them into is what DecodeRecordFile writes. Throws Failure as
-// DecodeRecordFile does.
+// that what the code page decodes them into is what DecodeRecordFile writes. Stops at the first
+// chunk that shows they are not, and answers no. Throws Failure as DecodeRecordFile does.
 bool CopyRecordFile(const std::filesystem::path& path, const CodePage& codePage, ByteOutput& out,
                     const RecordReadProgress& progress = {},
                     std::size_t chunkBytes = kRecordChunkBytes);

@@ -56,8 +56,10 @@ TEST(RecordTextOfRealDrawings, DecodesInChunksOrGoesAsItIsAsTheWholeFileDid) {
       }
       ByteString bytes;
       const bool plain = CopyRecordFile(recordFile, page, bytes);
-      EXPECT_EQ(bytes.Take(), records);
+      const std::string copied = bytes.Take();
+      EXPECT_TRUE(records.starts_with(copied));
       if (plain) {
+        EXPECT_EQ(copied, records);
         EXPECT_EQ(page.ToUtf16(records), expected);
         ++asTheyAre;
         if (std::any_of(records.begin(), records.end(),

@@ -186,7 +186,13 @@ TEST_F(RecordFileDecoding, GoldenRecordsCopyAsTheyAreAndDecodeToTheSameText) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, kRecordChunkBytes}) {
       ByteString out;
       EXPECT_EQ(CopyRecordFile(entry.path(), page, out, {}, chunk), whole) << "chunks of " << chunk;
-      EXPECT_EQ(out.Take(), bytes) << "chunks of " << chunk;
+      const std::string copied = out.Take();
+      // Text that is not as wanted is decoded instead: the copy stops where that shows.
+      if (whole) {
+        EXPECT_EQ(copied, bytes) << "chunks of " << chunk;
+      } else {
+        EXPECT_TRUE(bytes.starts_with(copied)) << "chunks of " << chunk;
+      }
     }
   }
   EXPECT_GT(files, 50);
@@ -215,6 +221,15 @@ TEST_F(RecordFileDecoding, ReportsProgressUpToTheFileSize) {
       [&](std::uint64_t read, std::uint64_t total) { seen.emplace_back(read, total); }, 10000));
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(copied.Take(), bytes);
+
+  // A byte that does not decode in the first chunk: the copy stops there, before any progress.
+  testing::WriteFileBytes(path, "Text \"\xFF\"\r\n" + bytes);
+  seen.clear();
+  EXPECT_FALSE(CopyRecordFile(
+      path, Cp932(), copied,
+      [&](std::uint64_t read, std::uint64_t total) { seen.emplace_back(read, total); }, 10000));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_LE(copied.Take().size(), 10000u);
 }
 
 TEST_F(RecordFileDecoding, EmptyFileGivesNoTextAndAMissingOneFails) {
