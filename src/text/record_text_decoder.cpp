@@ -102,12 +102,26 @@ bool RecordTextCheck::Finish() {
   return plain_;
 }
 
-void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePage, Utf16Output& out,
-                      const RecordReadProgress& progress, std::size_t chunkBytes) {
-  const std::unique_ptr<ByteSource> source = OpenFileBytes(path, FailureSubject::RecordFile);
+namespace {
+
+struct OpenedRecordFile {
+  std::unique_ptr<ByteSource> source;
+  std::uint64_t size;  // 0 when it cannot be told
+};
+
+OpenedRecordFile OpenRecordFile(const std::filesystem::path& path) {
+  OpenedRecordFile opened{OpenFileBytes(path, FailureSubject::RecordFile), 0};
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  const std::uint64_t total = error ? 0 : static_cast<std::uint64_t>(size);
+  if (!error) opened.size = static_cast<std::uint64_t>(size);
+  return opened;
+}
+
+}  // namespace
+
+void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePage, Utf16Output& out,
+                      const RecordReadProgress& progress, std::size_t chunkBytes) {
+  const auto [source, total] = OpenRecordFile(path);
   // Written with CR LF throughout, the text has at most as many units as the file has bytes;
   // a last line without its break needs two more.
   out.Reserve(static_cast<std::size_t>(total) + 2);
@@ -126,10 +140,7 @@ void DecodeRecordFile(const std::filesystem::path& path, const CodePage& codePag
 
 bool CopyRecordFile(const std::filesystem::path& path, const CodePage& codePage, ByteOutput& out,
                     const RecordReadProgress& progress, std::size_t chunkBytes) {
-  const std::unique_ptr<ByteSource> source = OpenFileBytes(path, FailureSubject::RecordFile);
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  const std::uint64_t total = error ? 0 : static_cast<std::uint64_t>(size);
+  const auto [source, total] = OpenRecordFile(path);
   // One more byte than the file holds, so that the read that finds its end needs no more room.
   out.Reserve(static_cast<std::size_t>(total) + 1);
   RecordTextCheck check(codePage);
