@@ -671,7 +671,7 @@ TEST(EntityRecognizer, ValueThatIsNotANumberOrDoesNotFitFails) {
 TEST(EntityRecognizer, The32768thLayerNameFails) {
   constexpr int kMostLayers = 32767;
   DxfBuilder drawing;
-  for (int i = 0; i <= kMostLayers; ++i) drawing.Layer("L" + std::to_string(i));
+  for (int i = 0; i <= kMostLayers; ++i) drawing.Layer(std::string("L").append(std::to_string(i)));
   drawing.Eof();
   RecognizerRun run(MakePens(""));
   EXPECT_THROW(run.Convert(drawing), Failure);

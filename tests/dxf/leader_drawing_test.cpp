@@ -86,8 +86,10 @@ constexpr const char* kBlocks =
 
 // The path (0,0) (12,0) (12,5), the arrow at (0,0) pointing left.
 std::string Leader(std::string_view style, std::string_view more = "") {
-  return "0|LEADER|8|0|3|" + std::string(style) + "|76|3|10|0|20|0|10|12|20|0|10|12|20|5" +
-         (more.empty() ? "" : "|" + std::string(more));
+  std::string leader = "0|LEADER|8|0|3|";
+  leader.append(style).append("|76|3|10|0|20|0|10|12|20|0|10|12|20|5");
+  if (!more.empty()) leader.append("|").append(more);
+  return leader;
 }
 
 // The closed filled arrow at (0,0) pointing left, size long.

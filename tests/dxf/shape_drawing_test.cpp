@@ -186,16 +186,19 @@ TEST(ShapeDrawing, MeshesAreTheirVisibleEdgesOnce) {
 }
 
 TEST(ShapeDrawing, MLineElementsRunAlongTheMiters) {
-  const std::string corner =
-      std::string("0|MLINE|8|0|2|STANDARD|71|%CLOSED%") +
-      "|73|2|10|0|20|0"
-      "|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0.5|41|0|75|0|74|1|41|-0.5|75|0"
-      "|11|10|21|0|12|0|22|1|13|-0.7071067811865476|23|0.7071067811865476"
-      "|74|1|41|0.7071067811865476|75|0|74|1|41|-0.7071067811865476|75|0"
-      "|11|10|21|10|12|0|22|1|13|-1|23|0|74|1|41|0.5|75|0|74|1|41|-0.5|75|0";
-  std::string open = corner, closed = corner;
-  open.replace(open.find("%CLOSED%"), 8, "1");
-  closed.replace(closed.find("%CLOSED%"), 8, "3");
+  // The same corner with the flags word given: 1 open, 3 closed.
+  const auto corner = [](const char* flags) {
+    std::string text = "0|MLINE|8|0|2|STANDARD|71|";
+    text += flags;
+    text +=
+        "|73|2|10|0|20|0"
+        "|11|0|21|0|12|1|22|0|13|0|23|1|74|2|41|0.5|41|0|75|0|74|1|41|-0.5|75|0"
+        "|11|10|21|0|12|0|22|1|13|-0.7071067811865476|23|0.7071067811865476"
+        "|74|1|41|0.7071067811865476|75|0|74|1|41|-0.7071067811865476|75|0"
+        "|11|10|21|10|12|0|22|1|13|-1|23|0|74|1|41|0.5|75|0|74|1|41|-0.5|75|0";
+    return text;
+  };
+  const std::string open = corner("1"), closed = corner("3");
   const std::vector<Segment> legs = {
       {0, 0.5, 9.5, 0.5}, {9.5, 0.5, 9.5, 10}, {0, -0.5, 10.5, -0.5}, {10.5, -0.5, 10.5, 10}};
   std::vector<Segment> ring = legs;
