@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "form_in_directory.h"
 #include "recording_services.h"
 #include "records/pass_reasons.h"
 #include "shell/completion_message.h"
@@ -52,23 +53,9 @@ std::string Modern(const std::string& entities) {
          entities + "0\nENDSEC\n0\nEOF\n";
 }
 
-// Each test in a fresh directory: the program in PROG with its settings, drawings in DRAWINGS.
-class FormMessages : public ::testing::Test {
+// The program in PROG with its settings, drawings in DRAWINGS.
+class FormMessages : public testing::FormInDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(directory_.path());
-    fs::create_directories("PROG");
-    fs::create_directories("DRAWINGS");
-    services_.programDirectory = P("PROG");
-    services_.drives = {{P("C:"), P("DRAWINGS")}};
-    services_.drive = P("C:");
-    services_.directory = P("DRAWINGS");
-    services_.fileListPath = P("DRAWINGS");
-    services_.form = &form_;
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
   void Start(const std::string& settings) {
     WriteFileBytes("PROG/PLENVO.INI", settings);
     ASSERT_TRUE(form_.Load());
@@ -93,11 +80,6 @@ class FormMessages : public ::testing::Test {
   bool Called(const std::string& call) const {
     return std::find(services_.calls.begin(), services_.calls.end(), call) != services_.calls.end();
   }
-
-  testing::TempDirectory directory_{"plenvo-messages"};
-  fs::path previous_;
-  RecordingServices services_;
-  Form1 form_{services_, Cp932()};
 };
 
 const std::string kSettings =

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "form_in_directory.h"
 #include "recording_services.h"
 #include "support/cp932.h"
 #include "support/temp_directory.h"
@@ -51,24 +52,8 @@ TEST(FormCaption, VersionDigitsWithoutSeparators) {
   }
 }
 
-// Runs each test in a fresh directory, so the relative, upper-case paths the window composes
-// name real files on any file system.
-class FormFiles : public ::testing::Test {
+class FormFiles : public testing::FormInDirectory {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(directory_.path());
-    fs::create_directories("PROG");
-    fs::create_directories("DRAWINGS");
-    services_.programDirectory = P("PROG");
-    services_.drives = {{P("C:"), P("DRAWINGS")}};
-    services_.drive = P("C:");
-    services_.directory = P("DRAWINGS");
-    services_.fileListPath = P("DRAWINGS");
-    services_.form = &form_;
-  }
-  void TearDown() override { fs::current_path(previous_); }
-
   // Starts the window and forgets the start-up's calls.
   void Start() {
     ASSERT_TRUE(form_.Load());
@@ -79,11 +64,6 @@ class FormFiles : public ::testing::Test {
   PathString Under(const char* directory, const char* name) const {
     return (fs::path(directory) / name).native();
   }
-
-  testing::TempDirectory directory_{"plenvo-form"};
-  fs::path previous_;
-  RecordingServices services_;
-  Form1 form_{services_, Cp932()};
 };
 
 TEST_F(FormFiles, StartUpSetsCaptionLoadsPresetsAndResetsTheBar) {
