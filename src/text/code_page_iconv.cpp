@@ -42,6 +42,31 @@ std::optional<CodePage> CodePage::Named(const std::string& name) {
   return CodePage(name, std::make_shared<Converter>(cd));
 }
 
+namespace {
+
+// Converts the whole text; false when some of it does not convert (nothing is appended then).
+bool Iconv(iconv_t cd, std::string_view text, std::string& out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const std::size_t at = out.size();
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char chunk[256];
+  for (;;) {
+    char* outPtr = chunk;
+    std::size_t outLeft = sizeof chunk;
+    const std::size_t result = inLeft > 0 ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
+                                          : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
+    if (result != static_cast<std::size_t>(-1) && inLeft == 0 && outPtr == chunk) return true;
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out.resize(at);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
 std::string CodePage::ToUtf8(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size() * 3 / 2 + 8);
@@ -72,14 +97,8 @@ bool CodePage::DecodesWhole(std::string_view bytes) const {
   std::call_once(converter.tableLearnt, [&converter] {
     const std::lock_guard<std::mutex> lock(converter.busy);
     converter.table = CharacterTable::Learn([cd = converter.cd](std::string_view piece) {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      char* in = const_cast<char*>(piece.data());
-      std::size_t inLeft = piece.size();
-      char out[16];
-      char* outPtr = out;
-      std::size_t outLeft = sizeof out;
-      return iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-             inLeft == 0;
+      std::string decoded;
+      return Iconv(cd, piece, decoded);
     });
   });
   return converter.table.DecodesWhole(bytes);
@@ -125,31 +144,6 @@ struct CodePage::Encoder {
   iconv_t cd;       // (iconv_t)-1 when the system cannot encode into the code page
   std::mutex busy;  // an iconv descriptor serves one conversion at a time
 };
-
-namespace {
-
-// Converts the whole text; false when some of it does not convert (nothing is appended then).
-bool Iconv(iconv_t cd, std::string_view text, std::string& out) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  const std::size_t at = out.size();
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char chunk[256];
-  for (;;) {
-    char* outPtr = chunk;
-    std::size_t outLeft = sizeof chunk;
-    const std::size_t result = inLeft > 0 ? iconv(cd, &in, &inLeft, &outPtr, &outLeft)
-                                          : iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(chunk, static_cast<std::size_t>(outPtr - chunk));
-    if (result != static_cast<std::size_t>(-1) && inLeft == 0 && outPtr == chunk) return true;
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out.resize(at);
-      return false;
-    }
-  }
-}
-
-}  // namespace
 
 std::string CodePage::FromUtf8(std::string_view utf8, std::int64_t& replaced) const {
   iconv_t cd = encoder_->cd;
