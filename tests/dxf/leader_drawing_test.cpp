@@ -11,6 +11,7 @@
 #include "dxf/modern_reader.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -45,14 +46,10 @@ Result Read(std::string_view header, std::string_view tables, std::string_view b
   dxf.Header("AC1015", header);
   if (!tables.empty()) dxf.Section("TABLES", tables);
   if (!blocks.empty()) dxf.Section("BLOCKS", blocks);
-  const std::string text = dxf.Section("ENTITIES", entities).Eof().Text();
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
   Recorder recorder;
-  ModernReader reader(pens, *CodePage::Named("CP932"), recorder);
-  LineReader input(MemoryBytes(text), 64);
-  reader.Read(input);
-  return Result{recorder.drawn, reader.passedOver().Lines()};
+  std::vector<std::string> passedOver =
+      testing::ReadModern(dxf.Section("ENTITIES", entities).Eof().Text(), recorder);
+  return Result{recorder.drawn, std::move(passedOver)};
 }
 
 struct Segment {

@@ -14,6 +14,7 @@
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -56,18 +57,15 @@ std::string Drawing(std::string_view layers, std::string_view blocks, std::strin
 }
 
 PenSetup Pens(std::string_view mapping = "") {
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
+  PenSetup pens = testing::ThousandFold();
   pens.table[kMappingModeSlot] = std::string(mapping);
   return pens;
 }
 
 Result Read(const std::string& dxf, const PenSetup& pens = Pens(), std::size_t chunk = 64) {
   Recorder recorder;
-  ModernReader reader(pens, *CodePage::Named("CP932"), recorder);
-  LineReader input(MemoryBytes(dxf), chunk);
-  reader.Read(input);
-  return Result{recorder.drawn, reader.passedOver().Lines()};
+  std::vector<std::string> passedOver = testing::ReadModern(dxf, recorder, pens, "CP932", chunk);
+  return Result{recorder.drawn, std::move(passedOver)};
 }
 
 void ExpectNear(double actual, double expected, const char* what) {

@@ -11,6 +11,7 @@
 #include "rules/pen_codes.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -36,8 +37,7 @@ struct Result {
 
 // Pens "Color" and "Layer" put a pen of their own in slots 1, 3 and 7; "" maps nothing.
 PenSetup Pens(std::string_view mapping) {
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
+  PenSetup pens = testing::ThousandFold();
   pens.table[1] = "P1";
   pens.table[3] = "P3";
   pens.table[7] = "P7";
@@ -55,10 +55,9 @@ std::string Drawing(std::string_view tables, std::string_view blocks, std::strin
 
 Result Read(const std::string& dxf, const PenSetup& pens) {
   Recorder recorder;
-  ModernReader reader(pens, *CodePage::Named("CP932"), recorder);
-  LineReader input(MemoryBytes(dxf));
-  reader.Read(input);
-  return Result{recorder.drawn, reader.passedOver().Lines()};
+  std::vector<std::string> passedOver =
+      testing::ReadModern(dxf, recorder, pens, "CP932", LineReader::kDefaultChunkSize);
+  return Result{recorder.drawn, std::move(passedOver)};
 }
 
 // Layer RED (colour 1, CONTINUOUS) at position 1, GREEN (colour 3, DASHED) at 2, CTR (colour 7,

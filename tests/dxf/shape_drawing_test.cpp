@@ -12,6 +12,7 @@
 #include "dxf/modern_reader.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -56,16 +57,12 @@ Result Read(std::string_view blocks, std::string_view entities) {
   testing::DxfBuilder dxf;
   dxf.Header("AC1015");
   if (!blocks.empty()) dxf.Section("BLOCKS", blocks);
-  const std::string text = dxf.Section("ENTITIES", entities).Eof().Text();
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
   Recorder recorder;
-  ModernReader reader(pens, *CodePage::Named("CP932"), recorder);
-  LineReader input(MemoryBytes(text), 64);
-  reader.Read(input);
+  std::vector<std::string> passedOver =
+      testing::ReadModern(dxf.Section("ENTITIES", entities).Eof().Text(), recorder);
   Result result = std::move(recorder.result);
   std::sort(result.lines.begin(), result.lines.end());
-  result.passedOver = reader.passedOver().Lines();
+  result.passedOver = std::move(passedOver);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "dxf/mtext_layout.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -38,13 +39,9 @@ std::vector<Drawn> Read(std::string_view entities, std::string_view blocks = {},
   dxf.Header("AC1015", "9|$DWGCODEPAGE|3|UTF-8");
   if (!tables.empty()) dxf.Section("TABLES", tables);
   if (!blocks.empty()) dxf.Section("BLOCKS", blocks);
-  const std::string text = dxf.Section("ENTITIES", entities).Eof().Text();
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
   Recorder recorder;
-  ModernReader reader(pens, *CodePage::Named("UTF-8"), recorder);
-  LineReader input(MemoryBytes(text), 64);
-  reader.Read(input);
+  testing::ReadModern(dxf.Section("ENTITIES", entities).Eof().Text(), recorder,
+                      testing::ThousandFold(), "UTF-8");
   return recorder.drawn;
 }
 
