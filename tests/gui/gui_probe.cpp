@@ -53,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,10 +310,10 @@ int Drop(HWND window, wchar_t** paths, int count) {
   return PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) ? 0 : kNotFound;
 }
 
-// The pixels of a screen rectangle, 32 bits each, top row first.
-std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+// Pixels of width x height, 32 bits each, top row first: these pixels after `draw` has painted
+// over them in a memory DC (given with the screen's DC).
+std::vector<std::uint32_t> Painted(int width, int height, std::vector<std::uint32_t> pixels,
+                                   const std::function<void(HDC memory, HDC screen)>& draw) {
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -321,7 +322,8 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap != nullptr) {
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    std::memcpy(bits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
+    draw(memory, screen);
     GdiFlush();
     std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
     SelectObject(memory, old);
@@ -332,28 +334,25 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
   return pixels;
 }
 
+// The pixels of a screen rectangle.
+std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  return Painted(width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height),
+                 [&](HDC memory, HDC screen) {
+                   BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+                 });
+}
+
 // A system icon drawn here over the background colour, as large as the control shows it.
 std::vector<std::uint32_t> IconPixels(LPCWSTR icon, int width, int height,
                                       std::uint32_t background) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, background);
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    std::memcpy(bits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
-    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, icon), width, height, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(std::uint32_t));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
+  return Painted(width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, background),
+                 [&](HDC memory, HDC) {
+                   DrawIconEx(memory, 0, 0, LoadIconW(nullptr, icon), width, height, 0, nullptr,
+                              DI_NORMAL);
+                 });
 }
 
 std::uint64_t Distance(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
