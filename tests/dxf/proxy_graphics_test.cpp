@@ -15,6 +15,7 @@
 #include "dxf/proxy_drawing.h"
 #include "rules/pen_setup.h"
 #include "support/dxf_builder.h"
+#include "support/modern_reading.h"
 #include "text/code_page.h"
 #include "text/line_reader.h"
 
@@ -363,15 +364,11 @@ TEST(ProxyGraphics, WhichEntitiesAreDrawnThroughThem) {
     dxf.Header("AC1015");
     dxf.LayerTable("0|LAYER|2|0|62|7|0|LAYER|2|OFF|62|-7");
     dxf.Section("BLOCKS", "0|BLOCK|2|B|10|0|20|0|0|ACAD_PROXY_ENTITY|8|0|" + square + "|0|ENDBLK");
-    const std::string text = dxf.Section("ENTITIES", c.entity).Eof().Text();
-    PenSetup pens;
-    pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
     Counter counter;
-    ModernReader reader(pens, *CodePage::Named("CP932"), counter);
-    LineReader input(MemoryBytes(text), 64);
-    reader.Read(input);
+    const std::vector<std::string> passedOver =
+        testing::ReadModern(dxf.Section("ENTITIES", c.entity).Eof().Text(), counter);
     EXPECT_EQ(counter.count, c.drawn);
-    EXPECT_EQ(reader.passedOver().Lines(), c.passedOver);
+    EXPECT_EQ(passedOver, c.passedOver);
   }
 }
 
@@ -387,12 +384,8 @@ TEST(ProxyGraphics, TextsAreDecodedAsTheDrawingsOtherTexts) {
   dxf.Header("AC1015");
   const std::string text =
       dxf.Section("ENTITIES", "0|ACAD_PROXY_ENTITY|8|0|" + groups).Eof().Text();
-  PenSetup pens;
-  pens.scaleX = pens.scaleY = pens.scaleText = 1000.0f;
   Counter counter;
-  ModernReader reader(pens, *CodePage::Named("CP932"), counter);
-  LineReader input(MemoryBytes(text), 64);
-  reader.Read(input);
+  testing::ReadModern(text, counter);
   // The %% codes read; the degree sign in the records' code page (CP932).
   ASSERT_EQ(counter.texts.size(), 2u);
   EXPECT_EQ(counter.texts[0], "A%B");
